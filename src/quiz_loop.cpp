@@ -1,0 +1,255 @@
+// The entry point and the turn loop: the whole dialogue with the player.
+#include "quiz_loop.h"
+
+#include <poll.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <system_error>
+
+#include "number_text.h"
+
+namespace {
+
+constexpr std::size_t chunk = 1 << 16;
+
+// Standard output, collected here and written with write(2) when full and
+// right before the program reads or ends, so that every prompt is on the
+// screen while the program waits and a long script costs few writes.
+struct output_buffer {
+    char data[chunk];
+    std::size_t size = 0;
+};
+
+// Standard input as read with read(2). The current answer is a view of
+// data[begin, ...), so a line of any length is read in place, without a
+// second copy; the buffer grows with the longest line.
+struct input_buffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    std::size_t begin = 0;  // start of what has not been answered yet
+    std::size_t end = 0;    // end of what has been read
+    bool at_end = false;    // read(2) returned 0
+    bool after_cr = false;  // the last answer ended at a CR: an LF next belongs to it
+};
+
+output_buffer out;
+input_buffer in;
+
+// Waits until fd is ready, for a descriptor left in non-blocking mode.
+void wait_for(int fd, short events)
+{
+    pollfd p{fd, events, 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+void write_all(const char* p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = ::write(STDOUT_FILENO, p, n);
+        if (done > 0) {
+            p += done;
+            n -= static_cast<std::size_t>(done);
+        } else if (done < 0 && errno == EINTR) {
+        } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wait_for(STDOUT_FILENO, POLLOUT);
+        } else {
+            throw std::system_error(done < 0 ? errno : EIO, std::generic_category(),
+                                    "cannot write to standard output");
+        }
+    }
+}
+
+void flush_output()
+{
+    const std::size_t size = out.size;
+    out.size = 0;  // dropped even if the write fails, so it is never tried twice
+    write_all(out.data, size);
+}
+
+void put(std::string_view text)
+{
+    if (text.size() > chunk - out.size) {
+        flush_output();
+        if (text.size() > chunk) return write_all(text.data(), text.size());
+    }
+    std::memcpy(out.data + out.size, text.data(), text.size());
+    out.size += text.size();
+}
+
+// Reads more of standard input after data[begin, end), which moves to the
+// front of the buffer. Returns false at the end of input.
+bool read_more()
+{
+    if (in.at_end) return false;
+    if (in.begin > 0) {
+        std::memmove(in.data, in.data + in.begin, in.end - in.begin);
+        in.end -= in.begin;
+        in.begin = 0;
+    }
+    if (in.end == in.capacity) {
+        // realloc moves large blocks by remapping pages, not by copying.
+        const std::size_t capacity = in.capacity == 0 ? chunk : in.capacity * 2;
+        char* data = static_cast<char*>(std::realloc(in.data, capacity));
+        if (data == nullptr) throw std::bad_alloc();
+        in.data = data;
+        in.capacity = capacity;
+    }
+    flush_output();
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, in.data + in.end, in.capacity - in.end);
+        if (got > 0) {
+            in.end += static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got == 0) {
+            in.at_end = true;
+            return false;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            wait_for(STDIN_FILENO, POLLIN);
+        else if (errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "cannot read standard input");
+    }
+}
+
+// After a long answer, gives its memory back so that it is not held for
+// the rest of the game.
+void shrink_input()
+{
+    const std::size_t pending = in.end - in.begin;
+    if (in.capacity <= 16 * chunk || pending > chunk) return;
+    std::memmove(in.data, in.data + in.begin, pending);
+    in.begin = 0;
+    in.end = pending;
+    if (char* data = static_cast<char*>(std::realloc(in.data, chunk))) {
+        in.data = data;
+        in.capacity = chunk;
+    }
+}
+
+// Whether the answer, lower-cased, is the word. The word is lower-case
+// ASCII, and no character outside A-Z lower-cases to a letter of it, so
+// folding A-Z is enough.
+bool is_word(std::string_view answer, std::string_view word)
+{
+    if (answer.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = answer[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c) != word[i]) return false;
+    }
+    return true;
+}
+
+char* append(char* out_end, std::string_view text)
+{
+    std::memcpy(out_end, text.data(), text.size());
+    return out_end + text.size();
+}
+
+void report(std::string_view cause)
+{
+    // One line on standard error; if even that fails there is nowhere left to tell.
+    static constexpr char name[] = "even-odd-quiz: ";
+    iovec parts[] = {{const_cast<char*>(name), sizeof name - 1},
+                     {const_cast<char*>(cause.data()), cause.size()},
+                     {const_cast<char*>("\n"), 1}};
+    while (::writev(STDERR_FILENO, parts, 3) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+std::string_view ask(std::string_view prompt)
+{
+    put(prompt);
+    shrink_input();
+    if (in.after_cr) {
+        in.after_cr = false;
+        if ((in.begin != in.end || read_more()) && in.data[in.begin] == '\n') ++in.begin;
+    }
+    std::size_t scanned = 0;  // bytes after begin that hold no line end
+    for (;;) {
+        const char* from = in.data + in.begin + scanned;
+        const std::size_t n = in.end - in.begin - scanned;
+        if (n > 0) {
+            const auto* lf = static_cast<const char*>(std::memchr(from, '\n', n));
+            const auto* cr = static_cast<const char*>(std::memchr(from, '\r', lf ? static_cast<std::size_t>(lf - from) : n));
+            if (const char* stop = cr ? cr : lf) {
+                const std::string_view answer(in.data + in.begin, static_cast<std::size_t>(stop - (in.data + in.begin)));
+                in.begin = static_cast<std::size_t>(stop - in.data) + 1;
+                if (cr) {
+                    // Answer at once: waiting to see whether an LF follows
+                    // would stall a script that answers prompt by prompt.
+                    if (in.begin == in.end)
+                        in.after_cr = true;
+                    else if (in.data[in.begin] == '\n')
+                        ++in.begin;
+                }
+                return answer;
+            }
+        }
+        scanned = in.end - in.begin;
+        if (!read_more()) {
+            if (scanned == 0) throw end_of_input();
+            const std::string_view answer(in.data + in.begin, scanned);
+            in.begin = in.end;
+            return answer;
+        }
+    }
+}
+
+bool judge_guess(double num, std::string_view guess)
+{
+    // The remainder is exact; it is NaN for infinities and NaN, which are odd.
+    const bool even = std::fmod(num, 2.0) == 0.0;
+    return is_word(guess, even ? "even" : "odd");
+}
+
+int run_quiz()
+{
+    in.begin = in.end = 0;
+    in.at_end = in.after_cr = false;
+    out.size = 0;
+    for (;;) {
+        put("It is the time to see if we could do better 😃\n");
+        put("--------------------\n");
+        const double num = parse_number(ask("Enter the number: "));
+
+        char question[max_display_length + 32];
+        char* question_end = append(format_number(num, question), " is even or odd? 🤔🤔\n");
+        const std::string_view guess = ask({question, static_cast<std::size_t>(question_end - question)});
+        put(judge_guess(num, guess) ? "Bravoooo!!! 🥳🥳🥳\n" : "wrong 😨, No problem, let's try again 😀\n");
+
+        const std::string_view repeat = ask("-> do you want to perform another password? (y/n)");
+        if (is_word(repeat, "n")) break;
+    }
+    put("program exited\n");
+    return 0;
+}
+
+int main()
+{
+    try {
+        const int status = run_quiz();
+        flush_output();
+        return status;
+    } catch (const std::exception& failure) {
+        // Show what the player has been shown so far, then say why it ended.
+        try {
+            flush_output();
+        } catch (const std::exception& output_failure) {
+            report(output_failure.what());
+            return 1;
+        }
+        report(failure.what());
+    }
+    return 1;
+}

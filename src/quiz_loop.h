@@ -1,0 +1,24 @@
+// The quiz's turn loop and its dialogue on standard input and output.
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+// Standard input ended before an answer began.
+struct end_of_input : std::runtime_error {
+    end_of_input() : std::runtime_error("end of input") {}
+};
+
+// Plays turns until the player answers n to the play-again question, then
+// says goodbye and returns the exit status 0. Throws unreadable_number,
+// end_of_input, or std::system_error when standard input or output fails.
+int run_quiz();
+
+// Writes the prompt, makes all output visible, and reads one line of
+// standard input. The line ends at LF, CR LF or a lone CR, none of which
+// belongs to the answer. The answer stays valid until the next call.
+std::string_view ask(std::string_view prompt);
+
+// Whether the guess is right: "even" for a finite whole multiple of 2, zero
+// of either sign included, and "odd" for every other value, in any case.
+bool judge_guess(double num, std::string_view guess);
