@@ -13,6 +13,12 @@
 
 namespace {
 
+char* copy_text(std::string_view text, char* out)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The characters trimmed from both ends of an answer.
@@ -79,11 +85,66 @@ bool too_large(const char* p, const char* end)
     ++q;
     const bool negative = *q == '-';
     if (*q == '+' || *q == '-') ++q;
-    // Saturate: 10^18 is far past any digit count the power could offset.
+    // Saturate: 10^17 is far past any digit count the power could offset.
     std::int64_t exponent = 0;
     for (; q != end; ++q)
-        if (exponent < 1'000'000'000'000'000'000) exponent = exponent * 10 + (*q - '0');
+        if (exponent < 100'000'000'000'000'000) exponent = exponent * 10 + (*q - '0');
     return power + (negative ? -exponent : exponent) > 0;
+}
+
+// More significant digits than this never change how a decimal rounds to a
+// double, as long as a nonzero digit stands in for any that are dropped.
+constexpr std::ptrdiff_t kept_digits = 768;
+
+// Rewrites a number with a very long mantissa or exponent (from_chars stops
+// counting exponent digits at some point, which a mantissa of hundreds of
+// millions of digits can make visible) as a short one of the same value:
+// "." then at most kept_digits significant digits and a sticky digit, then
+// an exponent clamped far beyond the range of doubles. p..end is the
+// unsigned number; out needs room for kept_digits + 16 chars.
+char* shorten(const char* p, const char* end, char* out)
+{
+    const char* const whole = p;
+    while (p != end && is_digit(*p)) ++p;
+    const char* const whole_end = p;
+    const char* fraction = p;
+    if (p != end && *p == '.') {
+        fraction = ++p;
+        while (p != end && is_digit(*p)) ++p;
+    }
+    const char* const fraction_end = p;
+    std::int64_t exponent = 0;
+    if (p != end) {
+        ++p;  // e or E
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        for (; p != end; ++p)
+            if (exponent < 100'000'000'000'000'000) exponent = exponent * 10 + (*p - '0');
+        if (negative) exponent = -exponent;
+    }
+
+    // The first significant digit, and the power of ten just above it.
+    const char* q = whole;
+    while (q != whole_end && *q == '0') ++q;
+    std::int64_t power = whole_end - q;
+    if (q == whole_end) {
+        q = fraction;
+        while (q != fraction_end && *q == '0') ++q;
+        if (q == fraction_end) return copy_text("0", out);
+        power = -(q - fraction);
+    }
+
+    *out++ = '.';
+    std::ptrdiff_t count = 0;
+    for (; q != fraction_end && count < kept_digits; ++q) {
+        if (*q == '.') continue;
+        *out++ = *q;
+        ++count;
+    }
+    if (std::any_of(q, fraction_end, [](char c) { return c != '0' && c != '.'; })) *out++ = '1';
+    *out++ = 'e';
+    const std::int64_t limit = 1'000'000;
+    return std::to_chars(out, out + 16, std::clamp(power + exponent, -limit, limit)).ptr;
 }
 
 bool equals_lower(const char* p, const char* end, std::string_view word)
@@ -119,17 +180,24 @@ bool read_ascii(const char* p, const char* end, double& value)
             any_digit = any_digit || q != fraction;
         }
         if (!any_digit) return false;
+        const char* const mantissa_end = q;
+        const char* exponent = q;
         if (q != end && (*q | 0x20) == 'e') {
             ++q;
             if (q != end && (*q == '+' || *q == '-')) ++q;
-            const char* exponent = q;
+            exponent = q;
             while (q != end && is_digit(*q)) ++q;
             if (q == exponent) return false;
         }
         if (q != end) return false;
 
         // The text now has the form from_chars reads, and it rounds
-        // correctly at any length; out of range it leaves the value unset.
+        // correctly; out of range it leaves the value unset.
+        char short_form[kept_digits + 16];
+        if (mantissa_end - p > kept_digits || end - exponent > 8) {
+            end = shorten(p, end, short_form);
+            p = short_form;
+        }
         const auto [stop, error] = std::from_chars(p, end, magnitude);
         if (error == std::errc::result_out_of_range)
             magnitude = too_large(p, end) ? HUGE_VAL : 0.0;
@@ -235,12 +303,6 @@ std::string quote(std::string_view text)
     return out;
 }
 
-char* copy(std::string_view text, char* out)
-{
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
 }  // namespace
 
 unreadable_number::unreadable_number(std::string_view text)
@@ -268,13 +330,13 @@ double parse_number(std::string_view text)
 
 char* format_number(double value, char* out)
 {
-    if (std::isnan(value)) return copy("nan", out);
+    if (std::isnan(value)) return copy_text("nan", out);
     if (std::signbit(value)) {
         *out++ = '-';
         value = -value;
     }
-    if (std::isinf(value)) return copy("inf", out);
-    if (value == 0) return copy("0.0", out);
+    if (std::isinf(value)) return copy_text("inf", out);
+    if (value == 0) return copy_text("0.0", out);
 
     // Shortest round-trip digits, nearest to the exact value among those of
     // the same length, as d.ddde+XX: already the layout of large and small
@@ -285,24 +347,24 @@ char* format_number(double value, char* out)
     int exponent = 0;
     for (const char* q = e + 2; q != sci_end; ++q) exponent = exponent * 10 + (*q - '0');
     if (e[1] == '-') exponent = -exponent;
-    if (exponent < -4 || exponent > 15) return copy({sci, static_cast<std::size_t>(sci_end - sci)}, out);
+    if (exponent < -4 || exponent > 15) return copy_text({sci, static_cast<std::size_t>(sci_end - sci)}, out);
 
     char digits[17];
     int count = 0;
     for (const char* q = sci; q != e; ++q)
         if (*q != '.') digits[count++] = *q;
     if (exponent < 0) {
-        out = copy("0.", out);
+        out = copy_text("0.", out);
         out = std::fill_n(out, -exponent - 1, '0');
-        return copy({digits, static_cast<std::size_t>(count)}, out);
+        return copy_text({digits, static_cast<std::size_t>(count)}, out);
     }
     const int whole = exponent + 1;
     if (count <= whole) {
-        out = copy({digits, static_cast<std::size_t>(count)}, out);
+        out = copy_text({digits, static_cast<std::size_t>(count)}, out);
         out = std::fill_n(out, whole - count, '0');
-        return copy(".0", out);
+        return copy_text(".0", out);
     }
-    out = copy({digits, static_cast<std::size_t>(whole)}, out);
+    out = copy_text({digits, static_cast<std::size_t>(whole)}, out);
     *out++ = '.';
-    return copy({digits + whole, static_cast<std::size_t>(count - whole)}, out);
+    return copy_text({digits + whole, static_cast<std::size_t>(count - whole)}, out);
 }

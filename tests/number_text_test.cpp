@@ -1,0 +1,253 @@
+// Reading typed numbers and writing them back.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "number_text.h"
+
+namespace {
+
+// Joins text; `"literal" + std::string` trips a false -Wrestrict in GCC 12.
+std::string cat(std::initializer_list<std::string_view> parts)
+{
+    std::string text;
+    for (std::string_view part : parts) text += part;
+    return text;
+}
+
+std::string display(double value)
+{
+    char buf[max_display_length];
+    return {buf, format_number(value, buf)};
+}
+
+// The display form of what the text reads as, or nothing when unreadable.
+std::optional<std::string> read_back(std::string_view text)
+{
+    try {
+        return display(parse_number(text));
+    } catch (const unreadable_number&) {
+        return std::nullopt;
+    }
+}
+
+struct typed_case {
+    std::string text;
+    std::optional<std::string> shown;  // nullopt: unreadable
+};
+
+void PrintTo(const typed_case& c, std::ostream* os) { *os << testing::PrintToString(c.text); }
+
+class typed_text : public testing::TestWithParam<typed_case> {};
+
+TEST_P(typed_text, reads_as_shown)
+{
+    EXPECT_EQ(read_back(GetParam().text), GetParam().shown);
+}
+
+const std::optional<std::string> unreadable;
+
+INSTANTIATE_TEST_SUITE_P(examples, typed_text, testing::Values(
+    typed_case{"4", "4.0"}, typed_case{"007", "7.0"}, typed_case{"2.5", "2.5"}, typed_case{"-3", "-3.0"},
+    typed_case{"-0", "-0.0"}, typed_case{"0", "0.0"}, typed_case{"0.1", "0.1"}, typed_case{"0.0001", "0.0001"},
+    typed_case{"0.00001", "1e-05"}, typed_case{"2e-5", "2e-05"}, typed_case{"1e15", "1000000000000000.0"},
+    typed_case{"1e16", "1e+16"}, typed_case{"1.5e300", "1.5e+300"},
+    typed_case{"123456789012345678", "1.2345678901234568e+17"},
+    typed_case{"9007199254740993", "9007199254740992.0"}, typed_case{"1_000", "1000.0"},
+    typed_case{"  12  ", "12.0"}, typed_case{"1e999", "inf"}, typed_case{"-Infinity", "-inf"},
+    typed_case{"-nan", "nan"}, typed_case{"\u0663", "3.0"},
+    typed_case{"5.", "5.0"}, typed_case{".5", "0.5"}, typed_case{"+.5", "0.5"}, typed_case{"1.e5", "100000.0"},
+    typed_case{"1E5", "100000.0"}, typed_case{"1e-0", "1.0"}, typed_case{"INFINITY", "inf"},
+    typed_case{"+nan", "nan"}, typed_case{"inf", "inf"}, typed_case{"NaN", "nan"}, typed_case{"\t7\t", "7.0"},
+    typed_case{"1_0.5_5", "10.55"}, typed_case{"1e1_0", "10000000000.0"}, typed_case{"0.000123", "0.000123"},
+    typed_case{"1234567890123456.7", "1234567890123456.8"}, typed_case{"-1e-7", "-1e-07"},
+    typed_case{"1e100", "1e+100"}, typed_case{"1.7976931348623157e308", "1.7976931348623157e+308"},
+    typed_case{"5e-324", "5e-324"}, typed_case{"\n\v\f\r 8 \r\f\v\n", "8.0"}));
+
+INSTANTIATE_TEST_SUITE_P(out_of_range, typed_text, testing::Values(
+    typed_case{"-1e-999", "-0.0"}, typed_case{"1e-999", "0.0"}, typed_case{"-1e999", "-inf"},
+    typed_case{"1e0000000000000000000005", "100000.0"}, typed_case{"1e-99999999999999999999", "0.0"},
+    typed_case{"-1e99999999999999999999", "-inf"}, typed_case{"0e99999999999999999999", "0.0"},
+    typed_case{"0.0000000000000000000001e330", "1e+308"}, typed_case{"1000e-326", "1e-323"},
+    typed_case{"2.4703282292062327e-324", "0.0"}, typed_case{"2.4703282292062328e-324", "5e-324"},
+    typed_case{"1.7976931348623158e308", "1.7976931348623157e+308"},
+    typed_case{"1.7976931348623159e308", "inf"},
+    typed_case{cat({"1", std::string(400, '0')}), "inf"}, typed_case{cat({"0.", std::string(400, '0'), "1"}), "0.0"},
+    typed_case{cat({"-0.", std::string(400, '0'), "1e100"}), "-1e-301"},
+    typed_case{cat({std::string(400, '0'), "1e-400"}), "0.0"}));
+
+INSTANTIATE_TEST_SUITE_P(unicode, typed_text, testing::Values(
+    typed_case{"\u00a012\u00a0", "12.0"}, typed_case{"\u300012\u3000", "12.0"},
+    typed_case{"\u2028\u2029\u0085 5 \u2003", "5.0"}, typed_case{"\u0661_\u0662", "12.0"},
+    typed_case{"\uff11\uff15", "15.0"}, typed_case{"1e\u0663", "1000.0"}, typed_case{"\u0661.\u0665e-\u0661", "0.15"},
+    typed_case{"\U0001D7CF\U0001D7D8", "10.0"}, typed_case{"\u0966\u0967", "1.0"},
+    typed_case{"\x1c" "12\x1c", unreadable}, typed_case{"\u00b2", unreadable}, typed_case{"\u00bd", unreadable},
+    typed_case{"1\u00a0000", unreadable}, typed_case{"\uff0d1", unreadable}, typed_case{"\u0661,\u0662", unreadable},
+    typed_case{"１２ｅ", unreadable}));
+
+INSTANTIATE_TEST_SUITE_P(unreadable_text, typed_text, testing::Values(
+    typed_case{"", unreadable}, typed_case{"   ", unreadable}, typed_case{"abc", unreadable},
+    typed_case{"1,5", unreadable}, typed_case{"0x10", unreadable}, typed_case{"1e", unreadable},
+    typed_case{"1e+", unreadable}, typed_case{".", unreadable}, typed_case{"1 000", unreadable},
+    typed_case{"--5", unreadable}, typed_case{"+-5", unreadable}, typed_case{"infin", unreadable},
+    typed_case{"nan1", unreadable}, typed_case{"nan(1)", unreadable}, typed_case{"1.5.5", unreadable},
+    typed_case{"e5", unreadable}, typed_case{"1e5.0", unreadable}, typed_case{".e5", unreadable},
+    typed_case{std::string("1\0", 2), unreadable}, typed_case{std::string("\0", 1), unreadable},
+    typed_case{"+", unreadable}, typed_case{"-", unreadable}, typed_case{"- 5", unreadable},
+    typed_case{"5-", unreadable}, typed_case{"1e5e5", unreadable}, typed_case{"infinityy", unreadable},
+    typed_case{"\x7f" "1", unreadable}, typed_case{"1\x01", unreadable}));
+
+INSTANTIATE_TEST_SUITE_P(underscores, typed_text, testing::Values(
+    typed_case{"_1", unreadable}, typed_case{"1_", unreadable}, typed_case{"1__0", unreadable},
+    typed_case{"1_.5", unreadable}, typed_case{"1._5", unreadable}, typed_case{"-_1", unreadable},
+    typed_case{"_-1", unreadable}, typed_case{"1_e5", unreadable}, typed_case{"1e_5", unreadable},
+    typed_case{"1e-_5", unreadable}, typed_case{"1 _0", unreadable}, typed_case{"1_ 0", unreadable},
+    typed_case{"_", unreadable}, typed_case{"inf_", unreadable}, typed_case{" _1 ", unreadable},
+    typed_case{"1_2_3.4_5e1_0", "1234500000000.0"}, typed_case{"\u00a01_0\u00a0", "10.0"}));
+
+INSTANTIATE_TEST_SUITE_P(invalid_utf8, typed_text, testing::Values(
+    typed_case{"1\x80", unreadable}, typed_case{"\xc0\xb1", unreadable}, typed_case{"\xe0\x80\xb1", unreadable},
+    typed_case{"\xed\xa0\x80" "1", unreadable}, typed_case{"1\xe2\x82", unreadable},
+    typed_case{"\xf4\x90\x80\x80", unreadable}, typed_case{"\xf5\x80\x80\x80", unreadable},
+    typed_case{"\xd9", unreadable}, typed_case{"\xd9\xa3\xa3", unreadable}, typed_case{"\xff", unreadable},
+    // ARABIC-INDIC DIGIT THREE, overlong in three bytes.
+    typed_case{"\xe0\x99\xa3", unreadable}));
+
+TEST(number_text, report_quotes_answer_escaped_and_shortened)
+{
+    const auto message = [](std::string_view text) { return std::string(unreadable_number(text).what()); };
+    EXPECT_EQ(message("1,5"), "unreadable number: \"1,5\"");
+    EXPECT_EQ(message("a\"b\\c\td\x01\x7f\xff\u0085\u202e\u0663"),
+              "unreadable number: \"a\\\"b\\\\c\\td\\x01\\x7f\\xff\\u{85}\\u{202e}\u0663\"");
+    const std::string shown = message(std::string(1'000'000, 'x'));
+    EXPECT_LT(shown.size(), 120u);
+    EXPECT_NE(shown.find("(1000000 bytes)"), std::string::npos);
+}
+
+// A decimal string of many digits cannot be read by halves: the value is
+// rounded once, from all of them.
+TEST(number_text, long_inputs_round_once)
+{
+    const std::string ones(1'000'000, '1');
+    EXPECT_EQ(parse_number(cat({"0.", ones})), 0.1111111111111111);
+    EXPECT_EQ(display(parse_number(ones + "e-999999")), "1.1111111111111112");
+    // More digits than from_chars counts exponent digits for.
+    EXPECT_EQ(parse_number(cat({"1", std::string(300'000'000, '0'), "e-300000000"})), 1.0);
+    EXPECT_EQ(parse_number(cat({"0.", std::string(300'000'000, '0'), "5e300000001"})), 5.0);
+    // Exactly halfway between 1 and the next double, then a nonzero digit
+    // a million places on: rounds up, not to even.
+    const std::string half = "1.00000000000000011102230246251565404236316680908203125";
+    EXPECT_EQ(parse_number(half), 1.0);
+    EXPECT_EQ(parse_number(half + std::string(1'000'000, '0') + "1"), std::nextafter(1.0, 2.0));
+    EXPECT_EQ(parse_number(std::string(1'000'000, '0') + "3"), 3.0);
+}
+
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+// Every finite double comes back from its display form bit for bit, with
+// no more digits than the shortest round-trip form.
+TEST(number_text, display_form_round_trips)
+{
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 2'000'000; ++i) {
+        const double value = std::bit_cast<double>(random());
+        if (std::isnan(value)) continue;
+        const std::string shown = display(value);
+        ASSERT_EQ(bits(parse_number(shown)), bits(value)) << shown;
+        if (std::isinf(value) || value == 0) continue;
+
+        char shortest[32];
+        const char* end = std::to_chars(shortest, shortest + 32, value, std::chars_format::scientific).ptr;
+        const auto significant = [](std::string_view s) {
+            s = s.substr(0, s.find('e'));
+            std::string digits;
+            for (char c : s)
+                if (c >= '0' && c <= '9') digits += c;
+            digits.erase(0, digits.find_first_not_of('0'));
+            digits.erase(digits.find_last_not_of('0') + 1);
+            return digits;
+        };
+        ASSERT_EQ(significant(shown), significant({shortest, end})) << shown;
+    }
+}
+
+TEST(number_text, display_layout_at_its_boundaries)
+{
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {0.0001, "0.0001"},           {0.00009999999999999999, "9.999999999999999e-05"},
+        {9999999999999998.0, "9999999999999998.0"}, {1e16, "1e+16"},
+        {1.5e-300, "1.5e-300"},       {-2.5e-7, "-2.5e-07"},
+        {1e100, "1e+100"},            {123.456, "123.456"},
+        {-0.0, "-0.0"},               {NAN, "nan"},
+        {-NAN, "nan"},                {-HUGE_VAL, "-inf"},
+        {4.9406564584124654e-324, "5e-324"}, {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
+        {1e21, "1e+21"},              {100.0, "100.0"},
+        {0.30000000000000004, "0.30000000000000004"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(display(c.value), c.shown) << c.shown;
+    EXPECT_EQ(display(-2.2250738585072014e-308).size(), max_display_length);
+}
+
+// Random long decimals, many of them within a hair of halfway between two
+// doubles, rounded as glibc's strtod rounds them.
+TEST(number_text, rounds_like_strtod)
+{
+    std::mt19937_64 random(2024);
+    char exact[1200];
+    for (int i = 0; i < 20'000; ++i) {
+        double low = std::bit_cast<double>(random() & 0x7fefffffffffffffULL);
+        if (std::isnan(low) || std::isinf(low)) continue;
+        // The exact decimal expansion of the midpoint to the next double.
+        const long double mid = (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
+        std::snprintf(exact, sizeof exact, "%.800Le", mid);
+        std::string text = exact;
+        const std::size_t e = text.find('e');
+        std::string mantissa = text.substr(0, e), exponent = text.substr(e);
+        mantissa.erase(mantissa.find_last_not_of('0') + 1);
+        switch (i % 4) {
+        case 0: break;                                            // exactly halfway
+        case 1: mantissa += "000000000000000000001"; break;       // just above
+        case 2: mantissa.resize(std::min<std::size_t>(mantissa.size(), 18 + random() % 40)); break;  // just below
+        case 3: mantissa = mantissa.substr(0, 2 + random() % 25); break;  // short
+        }
+        text = mantissa + exponent;
+        const double expected = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(bits(parse_number(text)), bits(expected)) << text;
+        ASSERT_EQ(bits(parse_number(cat({"-", text}))), bits(-expected)) << text;
+    }
+}
+
+// The public corpus of decimal strings and their exact binary64 results.
+TEST(number_text, reference_corpus)
+{
+    const std::string dir = QUIZ_REFERENCE_DATA "/parse-number-fxx/";
+    const char* files[] = {"exhaustive-float16.txt", "freetype-2-7.txt", "google-wuffs.txt",
+                           "lemire-fast-float.txt", "more-test-cases.txt", "tencent-rapidjson.txt"};
+    int checked = 0;
+    for (const char* name : files) {
+        std::ifstream in(dir + name);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.size() < 31) continue;
+            const std::uint64_t expected = std::strtoull(line.substr(14, 16).c_str(), nullptr, 16);
+            ASSERT_EQ(bits(parse_number(line.substr(31))), expected) << name << ": " << line;
+            ++checked;
+        }
+    }
+    if (checked == 0) GTEST_SKIP() << "reference corpus not found in " << dir;
+}
+
+}  // namespace
