@@ -165,21 +165,23 @@ bool read_ascii(const char* p, const char* end, double& value)
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
 
-    double magnitude;
-    if (equals_lower(p, end, "inf") || equals_lower(p, end, "infinity")) {
-        magnitude = HUGE_VAL;
-    } else if (equals_lower(p, end, "nan")) {
-        magnitude = NAN;
-    } else {
-        const char* q = p;
+    const char* q = p;
+    while (q != end && is_digit(*q)) ++q;
+    bool any_digit = q != p;
+    if (q != end && *q == '.') {
+        const char* fraction = ++q;
         while (q != end && is_digit(*q)) ++q;
-        bool any_digit = q != p;
-        if (q != end && *q == '.') {
-            const char* fraction = ++q;
-            while (q != end && is_digit(*q)) ++q;
-            any_digit = any_digit || q != fraction;
-        }
-        if (!any_digit) return false;
+        any_digit = any_digit || q != fraction;
+    }
+    double magnitude;
+    if (!any_digit) {
+        if (equals_lower(p, end, "inf") || equals_lower(p, end, "infinity"))
+            magnitude = HUGE_VAL;
+        else if (equals_lower(p, end, "nan"))
+            magnitude = NAN;
+        else
+            return false;
+    } else {
         const char* const mantissa_end = q;
         const char* exponent = q;
         if (q != end && (*q | 0x20) == 'e') {
