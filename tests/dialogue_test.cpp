@@ -1,0 +1,212 @@
+// The quiz's dialogue as a script sees it: all answers on standard input at
+// once, and exactly what comes out on standard output and standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "run_program.h"
+
+namespace {
+
+using namespace quiz_test;
+
+const std::string unreadable = "even-odd-quiz: unreadable number: ";
+const std::string end_of_input = "even-odd-quiz: end of input\n";
+
+template <class Case>
+std::string case_name(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+TEST(Dialogue, OneWholeTurnByteForByte)
+{
+    const run_result result = run_program("4\neven\nn\n");
+    expect_exit(result,
+                "It is the time to see if we could do better \xF0\x9F\x98\x83\n"
+                "--------------------\n"
+                "Enter the number: "
+                "4.0 is even or odd? \xF0\x9F\xA4\x94\xF0\x9F\xA4\x94\n"
+                "Bravoooo!!! \xF0\x9F\xA5\xB3\xF0\x9F\xA5\xB3\xF0\x9F\xA5\xB3\n"
+                "-> do you want to perform another password? (y/n)"
+                "program exited\n",
+                "", 0);
+}
+
+struct verdict_case {
+    const char* name;
+    std::string number;
+    std::string shown;
+    std::string guess;
+    bool right;
+};
+
+class Verdict : public testing::TestWithParam<verdict_case> {};
+
+TEST_P(Verdict, IsRightOrWrong)
+{
+    const verdict_case& c = GetParam();
+    const run_result result = run_program(c.number + "\n" + c.guess + "\nn\n");
+    expect_exit(result, turn(c.shown, c.right) + goodbye, "", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, Verdict,
+    testing::Values(verdict_case{"SevenOdd", "7", "7.0", "odd", true},
+                    verdict_case{"SevenEven", "7", "7.0", "even", false},
+                    verdict_case{"FourOdd", "4", "4.0", "odd", false},
+                    verdict_case{"HalfIsOdd", "2.5", "2.5", "odd", true},
+                    verdict_case{"HalfIsNotEven", "2.5", "2.5", "even", false},
+                    verdict_case{"NegativeOdd", "-3", "-3.0", "odd", true},
+                    verdict_case{"NegativeZeroEven", "-0", "-0.0", "even", true},
+                    verdict_case{"InfinityOdd", "inf", "inf", "odd", true},
+                    verdict_case{"MinusInfinityOdd", "-inf", "-inf", "odd", true},
+                    verdict_case{"InfinityNotEven", "inf", "inf", "even", false},
+                    verdict_case{"NanOdd", "nan", "nan", "odd", true},
+                    verdict_case{"NanNotEven", "nan", "nan", "even", false},
+                    verdict_case{"UpperCase", "4", "4.0", "EVEN", true},
+                    verdict_case{"MixedCase", "4", "4.0", "eVeN", true},
+                    verdict_case{"UpperCaseOdd", "7", "7.0", "ODD", true},
+                    verdict_case{"LeadingSpace", "4", "4.0", " even", false},
+                    verdict_case{"TrailingSpace", "4", "4.0", "even ", false},
+                    verdict_case{"LeadingTab", "4", "4.0", "\teven", false},
+                    verdict_case{"Prefix", "4", "4.0", "e", false},
+                    verdict_case{"Longer", "4", "4.0", "evens", false},
+                    verdict_case{"Empty", "4", "4.0", "", false},
+                    verdict_case{"FullwidthLetters", "4", "4.0", "\xEF\xBC\xA5\xEF\xBC\xB6\xEF\xBC\xA5\xEF\xBC\xAE", false},
+                    verdict_case{"RoundsToEven", "9007199254740993", "9007199254740992.0", "even", true},
+                    verdict_case{"LargestOddDigits", "4503599627370497", "4503599627370497.0", "odd", true},
+                    verdict_case{"HugeIsEven", "1e300", "1e+300", "even", true},
+                    verdict_case{"ScientificDisplay", "1e16", "1e+16", "even", true}),
+    case_name<verdict_case>);
+
+struct play_again_case {
+    const char* name;
+    std::string answer;
+    bool again;
+};
+
+class PlayAgain : public testing::TestWithParam<play_again_case> {};
+
+TEST_P(PlayAgain, EndsOnlyOnN)
+{
+    const play_again_case& c = GetParam();
+    const run_result result = run_program("4\neven\n" + c.answer + "\n7\nodd\nn\n");
+    expect_exit(result, turn("4.0", true) + (c.again ? turn("7.0", true) : "") + goodbye, "", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, PlayAgain,
+                         testing::Values(play_again_case{"LowerN", "n", false},
+                                         play_again_case{"UpperN", "N", false},
+                                         play_again_case{"LowerY", "y", true},
+                                         play_again_case{"UpperY", "Y", true},
+                                         play_again_case{"No", "no", true},
+                                         play_again_case{"Empty", "", true},
+                                         play_again_case{"SpaceBeforeN", " n", true},
+                                         play_again_case{"SpaceAfterN", "n ", true}),
+                         case_name<play_again_case>);
+
+struct line_end_case {
+    const char* name;
+    std::string input;
+};
+
+class LineEnds : public testing::TestWithParam<line_end_case> {};
+
+TEST_P(LineEnds, GiveTheSameDialogue)
+{
+    expect_exit(run_program(GetParam().input), turn("4.0", true) + turn("7.0", true) + goodbye, "", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, LineEnds,
+                         testing::Values(line_end_case{"Lf", "4\neven\ny\n7\nodd\nn\n"},
+                                         line_end_case{"CrLf", "4\r\neven\r\ny\r\n7\r\nodd\r\nn\r\n"},
+                                         line_end_case{"LoneCr", "4\reven\ry\r7\rodd\rn\r"},
+                                         line_end_case{"Mixed", "4\r\neven\ry\n7\rodd\r\nn\n"},
+                                         line_end_case{"LastLineWithoutEnd", "4\neven\ny\n7\nodd\nn"}),
+                         case_name<line_end_case>);
+
+struct end_of_input_case {
+    const char* name;
+    std::string input;
+    std::string shown;  // everything on standard output before the end
+};
+
+class EndOfInput : public testing::TestWithParam<end_of_input_case> {};
+
+TEST_P(EndOfInput, StopsWithStatusOne)
+{
+    const end_of_input_case& c = GetParam();
+    expect_exit(run_program(c.input), c.shown, end_of_input, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, EndOfInput,
+    testing::Values(
+        end_of_input_case{"AtFirstNumber", "", header + ask_number},
+        end_of_input_case{"AtGuess", "4\n", header + ask_number + ask_guess("4.0")},
+        end_of_input_case{"AtGuessAfterNumberWithoutLineEnd", "4", header + ask_number + ask_guess("4.0")},
+        end_of_input_case{"AtGuessAfterLoneCr", "4\r", header + ask_number + ask_guess("4.0")},
+        end_of_input_case{"AtPlayAgain", "4\neven\n", turn("4.0", true)},
+        end_of_input_case{"AtPlayAgainAfterCrLf", "4\r\neven\r\n", turn("4.0", true)},
+        end_of_input_case{"AtSecondNumber", "4\neven\ny\n", turn("4.0", true) + header + ask_number}),
+    case_name<end_of_input_case>);
+
+struct unreadable_case {
+    const char* name;
+    std::string answer;
+    std::string quoted;
+};
+
+class UnreadableNumber : public testing::TestWithParam<unreadable_case> {};
+
+TEST_P(UnreadableNumber, EndsTheGameInALaterTurn)
+{
+    const unreadable_case& c = GetParam();
+    const run_result result = run_program("4\neven\ny\n" + c.answer + "\n7\nodd\nn\n");
+    expect_exit(result, turn("4.0", true) + header + ask_number, unreadable + c.quoted + "\n", 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, UnreadableNumber,
+                         testing::Values(unreadable_case{"Word", "abc", "\"abc\""},
+                                         unreadable_case{"EmptyLine", "", "\"\""},
+                                         unreadable_case{"DecimalComma", "1,5", "\"1,5\""},
+                                         unreadable_case{"NumberAndGuessOnOneLine", "4 even", "\"4 even\""},
+                                         unreadable_case{"Quotes", "\"4\"", "\"\\\"4\\\"\""}),
+                         case_name<unreadable_case>);
+
+class UnreadableReport : public testing::TestWithParam<unreadable_case> {};
+
+// Whatever was typed, the report is one short line of printable text that
+// cannot move the cursor, ring the bell or restyle the player's terminal.
+TEST_P(UnreadableReport, IsOneShortPrintableLine)
+{
+    const run_result result = run_program(GetParam().answer + "\n4\neven\nn\n");
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.out, header + ask_number);
+    EXPECT_EQ(describe(result.status), "exited with status 1");
+    EXPECT_EQ(result.err.rfind(unreadable + GetParam().quoted, 0), 0u) << result.err;
+    EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
+    EXPECT_LT(result.err.size(), 300u);
+}
+
+std::string repeated(std::string_view piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// `quoted` is how the report begins after the colon.
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, UnreadableReport,
+    testing::Values(unreadable_case{"TerminalEscapes", "\x1B[2J\x1B]0;title\x07 4", "\""},
+                    unreadable_case{"AsciiControls", std::string("\x01\x02\b\t\x0B\x0C\x1F\x7F\0x", 10), "\""},
+                    unreadable_case{"C1ControlsAndSeparators", "4\xC2\x85\xC2\x9B\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAE", "\"4"},
+                    unreadable_case{"InvalidBytes", "\xFF\xFE\x80\xC0\xAF", "\""},
+                    unreadable_case{"VeryLong", std::string(100'000, '7') + "x", "\"7777777777"},
+                    unreadable_case{"VeryLongEuros", repeated("\xE2\x82\xAC", 50'000), "\"\xE2\x82\xAC\xE2\x82\xAC"}),
+    case_name<unreadable_case>);
+
+}  // namespace

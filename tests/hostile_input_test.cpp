@@ -1,0 +1,147 @@
+// The quiz against input and output that no player would give it on
+// purpose: broken UTF-8, NUL bytes, 100 MB lines, closed and failing
+// streams, endless input.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+#include "run_program.h"
+
+namespace {
+
+using namespace quiz_test;
+
+struct bad_bytes {
+    const char* name;
+    std::string bytes;
+};
+
+const bad_bytes bad_sequences[] = {
+    {"StrayContinuation", "\x80"},
+    {"OverlongOne", "\xC0\xB1"},
+    {"OverlongThreeBytes", "\xE0\x80\xB1"},
+    {"EncodedSurrogate", "\xED\xA0\x80"},
+    {"CutShort", "\xE2\x82"},
+    {"AboveUnicode", "\xF4\x90\x80\x80"},
+    {"NoSuchLeadByte", "\xF5\x80\x80\x80"},
+    {"Ff", "\xFF"},
+    {"Nul", std::string(1, '\0')},
+};
+
+// Each of these bytes stands alone in a report, as \xHH.
+std::string escaped(std::string_view bytes)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) out += std::string("\\x") + hex[b >> 4] + hex[b & 15];
+    return out;
+}
+
+enum class answer { number, guess, play_again };
+
+const char* const answer_names[] = {"InNumber", "InGuess", "InPlayAgain"};
+
+class BadBytes : public testing::TestWithParam<std::tuple<answer, bad_bytes>> {};
+
+TEST_P(BadBytes, AreNeitherDroppedNorReadAsSomethingElse)
+{
+    const auto& [where, bad] = GetParam();
+    switch (where) {
+    case answer::number:  // "4" with anything after it is not 4
+        expect_exit(run_program("4" + bad.bytes + "\n4\neven\nn\n"), header + ask_number,
+                    "even-odd-quiz: unreadable number: \"4" + escaped(bad.bytes) + "\"\n", 1);
+        break;
+    case answer::guess:
+        expect_exit(run_program("4\neven" + bad.bytes + "\nn\n"), turn("4.0", false) + goodbye, "", 0);
+        break;
+    case answer::play_again:
+        expect_exit(run_program("4\neven\nn" + bad.bytes + "\n7\nodd\nn\n"),
+                    turn("4.0", true) + turn("7.0", true) + goodbye, "", 0);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, BadBytes,
+                         testing::Combine(testing::Values(answer::number, answer::guess, answer::play_again),
+                                          testing::ValuesIn(bad_sequences)),
+                         [](const auto& info) {
+                             return answer_names[static_cast<int>(std::get<0>(info.param))] + std::string("_") +
+                                    std::get<1>(info.param).name;
+                         });
+
+constexpr std::size_t hundred_mb = 100'000'000;
+constexpr std::chrono::seconds big_time_limit{30};
+
+TEST(HostileInput, HundredMegabytesOfDigitsReadAsInfinity)
+{
+    run_options options;
+    options.input = std::string(hundred_mb, '1') + "\nodd\nn\n";
+    options.time_limit = big_time_limit;
+    expect_exit(run_program(options), turn("inf", true) + goodbye, "", 0);
+}
+
+TEST(HostileInput, HundredMegabytesOfSpacesAroundANumber)
+{
+    run_options options;
+    options.input = std::string(hundred_mb / 2, ' ') + "6" + std::string(hundred_mb / 2, '\t') + "\neven\nn\n";
+    options.time_limit = big_time_limit;
+    expect_exit(run_program(options), turn("6.0", true) + goodbye, "", 0);
+}
+
+TEST(HostileInput, HundredMegabyteGuessAndPlayAgainAnswers)
+{
+    run_options options;
+    options.input = "4\n" + std::string(hundred_mb / 2, 'e') + "\n" + std::string(hundred_mb / 2, 'n') + "\n7\nodd\nn\n";
+    options.time_limit = big_time_limit;
+    expect_exit(run_program(options), turn("4.0", false) + turn("7.0", true) + goodbye, "", 0);
+}
+
+TEST(HostileInput, ClosedStandardInput)
+{
+    run_options options;
+    options.stdin_kind = stream::closed;
+    expect_exit(run_program(options), header + ask_number,
+                std::string("even-odd-quiz: cannot read standard input: ") + std::strerror(EBADF) + "\n", 1);
+}
+
+TEST(HostileInput, ClosedStandardOutput)
+{
+    run_options options;
+    options.input = "4\neven\nn\n";
+    options.stdout_kind = stream::closed;
+    expect_exit(run_program(options), "",
+                std::string("even-odd-quiz: cannot write to standard output: ") + std::strerror(EBADF) + "\n", 1);
+}
+
+TEST(HostileInput, FullDiskWithEndlessInput)
+{
+    run_options options;
+    options.input = "1\nodd\ny\n";
+    options.repeat_input = true;
+    options.stdout_kind = stream::dev_full;
+    expect_exit(run_program(options), "",
+                std::string("even-odd-quiz: cannot write to standard output: ") + std::strerror(ENOSPC) + "\n", 1);
+}
+
+TEST(HostileInput, ReaderLeavesAfterTenBytesOfEndlessGame)
+{
+    run_options options;
+    options.input = "1\nodd\ny\n";
+    options.repeat_input = true;
+    options.stdout_limit = 10;
+    const run_result result = run_program(options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.out, header.substr(0, 10));
+    if (end_signal(result.status) != SIGPIPE) {
+        EXPECT_EQ(describe(result.status), "exited with status 1");
+        EXPECT_EQ(result.err, std::string("even-odd-quiz: cannot write to standard output: ") + std::strerror(EPIPE) + "\n");
+    } else {
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+}  // namespace

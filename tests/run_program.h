@@ -1,0 +1,128 @@
+// Runs the built quiz as a separate process, the way a player or a script
+// does: through pipes with all of standard input given at once, or live
+// through a pipe or a pseudo-terminal, answer by answer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace quiz_test {
+
+// What the quiz says, piece by piece.
+inline const std::string header =
+    "It is the time to see if we could do better 😃\n"
+    "--------------------\n";
+inline const std::string ask_number = "Enter the number: ";
+inline const std::string right_verdict = "Bravoooo!!! 🥳🥳🥳\n";
+inline const std::string wrong_verdict = "wrong 😨, No problem, let's try again 😀\n";
+inline const std::string ask_again = "-> do you want to perform another password? (y/n)";
+inline const std::string goodbye = "program exited\n";
+
+// The question about a number shown as `shown`, e.g. "4.0".
+std::string ask_guess(std::string_view shown);
+
+// One whole turn up to the play-again question.
+std::string turn(std::string_view shown, bool right);
+
+constexpr std::chrono::milliseconds default_time_limit{10'000};
+
+// Where a standard stream of the program goes.
+enum class stream {
+    pipe,      // a pipe to or from the test
+    closed,    // the descriptor is not open at all
+    dev_full,  // /dev/full: every write fails with ENOSPC
+};
+
+struct run_options {
+    std::string input;           // bytes for standard input
+    bool repeat_input = false;   // send `input` again and again until the program stops reading
+    stream stdin_kind = stream::pipe;
+    stream stdout_kind = stream::pipe;
+    // The test stops reading standard output (it closes the pipe) after
+    // this many bytes.
+    std::size_t stdout_limit = std::numeric_limits<std::size_t>::max();
+    std::chrono::milliseconds time_limit = default_time_limit;
+};
+
+struct run_result {
+    std::string out;
+    std::string err;
+    int status = 0;          // as from waitpid
+    bool timed_out = false;  // killed by the test when time ran out
+};
+
+// Runs the program to its end. Input is sent while output is collected, so
+// input and output of any size never block each other.
+run_result run_program(const run_options& options);
+
+// Runs the program with `input` on a pipe and collects everything.
+run_result run_program(std::string input);
+
+// The signal that ended the program, or 0.
+int end_signal(int status);
+// The wait status in words, for failure messages.
+std::string describe(int status);
+
+// Checks how a run ended: all of standard output, all of standard error,
+// the exit status, and that the program ended by itself.
+void expect_exit(const run_result& result, std::string_view out, std::string_view err, int code);
+
+// Why `text` is not a single line of printable UTF-8 ending in LF (a raw
+// control byte, a C1 control or line separator, an invalid sequence), or
+// "" when it is one.
+std::string line_fault(std::string_view text);
+
+// A running quiz that a test talks to one answer at a time.
+class live_program {
+public:
+    enum class channel {
+        pipe,      // standard input and output are pipes
+        terminal,  // both are a pseudo-terminal, raw but with Ctrl-C on
+    };
+
+    explicit live_program(channel kind);
+    ~live_program();
+    live_program(const live_program&) = delete;
+    live_program& operator=(const live_program&) = delete;
+
+    // Writes bytes to the program's standard input.
+    void send(std::string_view bytes);
+
+    // Waits until at least `size` bytes of standard output have come (or
+    // the output ended, or time ran out) and returns all output so far.
+    const std::string& output_until(std::size_t size,
+                                    std::chrono::milliseconds time_limit = default_time_limit);
+
+    // Ctrl-C: the interrupt character on the terminal; SIGINT on a pipe.
+    void interrupt();
+
+    // Waits for the end of the program, collecting the rest of its output,
+    // and returns its wait status. When time runs out the program is killed
+    // and timed_out() is true.
+    int wait(std::chrono::milliseconds time_limit = default_time_limit);
+
+    const std::string& output() const { return out_; }
+    const std::string& errors() const { return err_; }
+    bool timed_out() const { return timed_out_; }
+
+private:
+    // Reads whatever is ready within `wait_ms`; returns false when both
+    // output streams have ended, or when wait_ms is 0 and nothing is ready.
+    bool pump(int wait_ms);
+
+    channel kind_;
+    pid_t pid_ = -1;
+    int to_program_ = -1;    // pipe write end or terminal master
+    int from_program_ = -1;  // pipe read end or the same terminal master
+    int err_from_program_ = -1;
+    std::string out_;
+    std::string err_;
+    bool timed_out_ = false;
+};
+
+}  // namespace quiz_test
