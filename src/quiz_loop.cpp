@@ -249,7 +249,7 @@ int main()
             report(output_failure.what());
             return 1;
         }
-        report(failure.what());
+        report(dynamic_cast<const std::bad_alloc*>(&failure) ? "out of memory" : failure.what());
     }
     return 1;
 }
