@@ -101,7 +101,7 @@ constexpr std::ptrdiff_t kept_digits = 768;
 // millions of digits can make visible) as a short one of the same value:
 // "." then at most kept_digits significant digits and a sticky digit, then
 // an exponent clamped far beyond the range of doubles. p..end is the
-// unsigned number; out needs room for kept_digits + 16 chars.
+// unsigned number; out needs room for kept_digits + 24 chars.
 char* shorten(const char* p, const char* end, char* out)
 {
     const char* const whole = p;
@@ -195,7 +195,7 @@ bool read_ascii(const char* p, const char* end, double& value)
 
         // The text now has the form from_chars reads, and it rounds
         // correctly; out of range it leaves the value unset.
-        char short_form[kept_digits + 16];
+        char short_form[kept_digits + 24];
         if (mantissa_end - p > kept_digits || end - exponent > 8) {
             end = shorten(p, end, short_form);
             p = short_form;

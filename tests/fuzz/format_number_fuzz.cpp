@@ -1,0 +1,147 @@
+// Fuzzes format_number on arbitrary doubles: every 8 bytes of the input are
+// one bit pattern (a shorter tail is padded with zero bytes).
+//
+// - The display form fits max_display_length and has the layout of its
+//   class: nan, inf, -inf, 0.0, -0.0; fixed notation for decimal exponents
+//   -4 to 15 ("0." and zeros first below 1); d.ddde+XX otherwise.
+// - It reads back to the same bits.
+// - Its significant digits are those of the shortest scientific form
+//   std::to_chars gives, so there are as many of them.
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "number_text.h"
+
+namespace {
+
+std::uint64_t current_bits;
+
+[[noreturn]] void fail(const char* what, std::string_view shown)
+{
+    std::fprintf(stderr, "format_number_fuzz: %s\n  value: %a (bits 0x%016llx)\n  shown: \"%.*s\"\n", what,
+                 std::bit_cast<double>(current_bits), static_cast<unsigned long long>(current_bits),
+                 static_cast<int>(shown.size()), shown.data());
+    std::abort();
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The significant digits of a decimal numeral: every digit before any
+// exponent, without leading and trailing zeros.
+std::string significant(std::string_view s)
+{
+    std::string digits;
+    for (char c : s.substr(0, s.find('e')))
+        if (is_digit(c)) digits += c;
+    digits.erase(0, digits.find_first_not_of('0'));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return digits;
+}
+
+// Checks the layout of the display form of a finite nonzero magnitude whose
+// shortest scientific form has the given decimal exponent; `s` has no sign.
+void check_layout(std::string_view s, int exponent)
+{
+    const auto run_of_digits = [&](std::size_t& i) {
+        const std::size_t from = i;
+        while (i < s.size() && is_digit(s[i])) ++i;
+        return s.substr(from, i - from);
+    };
+    std::size_t i = 0;
+    const std::string_view whole = run_of_digits(i);
+    if (exponent >= -4 && exponent <= 15) {
+        if (i == s.size() || s[i] != '.') fail("fixed form without a point", s);
+        ++i;
+        const std::string_view fraction = run_of_digits(i);
+        if (i != s.size() || fraction.empty()) fail("fixed form is not digits.digits", s);
+        if (fraction.size() > 1 && fraction.back() == '0') fail("fixed form with a trailing zero", s);
+        if (exponent < 0) {
+            // 0.000ddd: -exponent - 1 zeros, then a nonzero digit.
+            const std::size_t zeros = static_cast<std::size_t>(-exponent - 1);
+            if (whole != "0" || fraction.find_first_not_of('0') != zeros)
+                fail("fixed form below 1 has the wrong leading zeros", s);
+        } else if (whole.size() != static_cast<std::size_t>(exponent) + 1 || whole[0] == '0') {
+            fail("fixed form has the wrong number of whole digits", s);
+        }
+        return;
+    }
+    if (whole.size() != 1 || whole[0] == '0') fail("scientific form does not start with one nonzero digit", s);
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        const std::string_view fraction = run_of_digits(i);
+        if (fraction.empty() || fraction.back() == '0') fail("scientific fraction empty or with a trailing zero", s);
+    }
+    if (i == s.size() || s[i] != 'e') fail("scientific form without e", s);
+    ++i;
+    if (i == s.size() || (s[i] != '+' && s[i] != '-')) fail("exponent without a sign", s);
+    const bool negative = s[i++] == '-';
+    const std::string_view digits = run_of_digits(i);
+    if (i != s.size() || digits.size() < 2 || digits.size() > 3) fail("exponent is not 2 or 3 digits", s);
+    if (digits.size() == 3 && digits[0] == '0') fail("3-digit exponent with a leading zero", s);
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    if ((negative ? -value : value) != exponent) fail("wrong exponent", s);
+}
+
+void check(double value)
+{
+    // Exactly the room the caller promises, so that a longer write is caught.
+    const auto out = std::make_unique<char[]>(max_display_length);
+    const char* const end = format_number(value, out.get());
+    if (end < out.get() || end > out.get() + max_display_length) fail("display form overruns its room", {});
+    const std::string_view shown(out.get(), static_cast<std::size_t>(end - out.get()));
+
+    if (std::isnan(value)) {
+        if (shown != "nan") fail("NaN not shown as nan", shown);
+        return;
+    }
+    std::string_view magnitude = shown;
+    if (std::signbit(value) != magnitude.starts_with('-')) fail("sign shown wrong", shown);
+    if (std::signbit(value)) magnitude.remove_prefix(1);
+
+    double back;
+    try {
+        back = parse_number(shown);
+    } catch (const unreadable_number&) {
+        fail("display form is unreadable", shown);
+    }
+    if (std::bit_cast<std::uint64_t>(back) != current_bits) fail("display form reads back to another value", shown);
+
+    if (std::isinf(value)) {
+        if (magnitude != "inf") fail("infinity not shown as inf", shown);
+        return;
+    }
+    if (value == 0) {
+        if (magnitude != "0.0") fail("zero not shown as 0.0", shown);
+        return;
+    }
+    char shortest[32];
+    const char* const shortest_end =
+        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value), std::chars_format::scientific).ptr;
+    const std::string_view sci(shortest, static_cast<std::size_t>(shortest_end - shortest));
+    const int exponent = std::atoi(std::string(sci.substr(sci.find('e') + 1)).c_str());
+    check_layout(magnitude, exponent);
+    if (significant(magnitude) != significant(sci)) fail("digits differ from the shortest form", shown);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; i += 8) {
+        std::uint64_t pattern = 0;
+        std::memcpy(&pattern, data + i, std::min<std::size_t>(8, size - i));
+        current_bits = pattern;
+        check(std::bit_cast<double>(pattern));
+    }
+    return 0;
+}
