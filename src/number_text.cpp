@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -23,6 +24,43 @@ bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The characters trimmed from both ends of an answer.
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Eight bytes at a time over long runs of digits or spaces.
+const char* skip_digits(const char* p, const char* end)
+{
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (((w & 0xF0F0F0F0F0F0F0F0) | (((w + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) != 0x3333333333333333) break;
+        p += 8;
+    }
+    while (p != end && is_digit(*p)) ++p;
+    return p;
+}
+
+const char* skip_spaces(const char* p, const char* end)
+{
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w != 0x2020202020202020) break;
+        p += 8;
+    }
+    while (p != end && is_space(*p)) ++p;
+    return p;
+}
+
+const char* skip_spaces_back(const char* p, const char* end)
+{
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, end - 8, 8);
+        if (w != 0x2020202020202020) break;
+        end -= 8;
+    }
+    while (p != end && is_space(end[-1])) --end;
+    return end;
+}
 
 // Decodes the UTF-8 sequence at p (p < end) into cp and returns its length,
 // or 0 when the bytes there are not valid UTF-8: a stray continuation byte,
@@ -102,17 +140,14 @@ constexpr std::ptrdiff_t kept_digits = 768;
 // "." then at most kept_digits significant digits and a sticky digit, then
 // an exponent clamped far beyond the range of doubles. p..end is the
 // unsigned number; out needs room for kept_digits + 24 chars.
-char* shorten(const char* p, const char* end, char* out)
+char* shorten(const char* p, const char* mantissa_end, const char* end, char* out)
 {
     const char* const whole = p;
-    while (p != end && is_digit(*p)) ++p;
-    const char* const whole_end = p;
-    const char* fraction = p;
-    if (p != end && *p == '.') {
-        fraction = ++p;
-        while (p != end && is_digit(*p)) ++p;
-    }
-    const char* const fraction_end = p;
+    const auto* point = static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(mantissa_end - p)));
+    const char* const whole_end = point ? point : mantissa_end;
+    const char* const fraction = point ? point + 1 : mantissa_end;
+    const char* const fraction_end = mantissa_end;
+    p = mantissa_end;
     std::int64_t exponent = 0;
     if (p != end) {
         ++p;  // e or E
@@ -159,18 +194,39 @@ bool equals_lower(const char* p, const char* end, std::string_view word)
 // special value and nothing else. Returns false when it does not match.
 bool read_ascii(const char* p, const char* end, double& value)
 {
-    while (p != end && is_space(*p)) ++p;
-    while (p != end && is_space(end[-1])) --end;
+    p = skip_spaces(p, end);
+    end = skip_spaces_back(p, end);
     if (p == end) return false;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
 
+    if (end - p <= 15) {
+        // Whole numbers of up to 15 digits are exact in a double.
+        std::uint64_t n = 0;
+        const char* q = p;
+        while (q != end && is_digit(*q)) n = n * 10 + static_cast<unsigned>(*q++ - '0');
+        if (q == end && q != p) {
+            const double magnitude = static_cast<double>(n);
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
+    if (p != end && (is_digit(*p) || *p == '.') && end - p <= kept_digits) {
+        // from_chars reads the same grammar and rounds correctly at this length.
+        double magnitude;
+        const auto [stop, error] = std::from_chars(p, end, magnitude);
+        if (stop == end && error == std::errc{}) {
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
+
     const char* q = p;
-    while (q != end && is_digit(*q)) ++q;
+    q = skip_digits(q, end);
     bool any_digit = q != p;
     if (q != end && *q == '.') {
         const char* fraction = ++q;
-        while (q != end && is_digit(*q)) ++q;
+        q = skip_digits(q, end);
         any_digit = any_digit || q != fraction;
     }
     double magnitude;
@@ -188,7 +244,7 @@ bool read_ascii(const char* p, const char* end, double& value)
             ++q;
             if (q != end && (*q == '+' || *q == '-')) ++q;
             exponent = q;
-            while (q != end && is_digit(*q)) ++q;
+            q = skip_digits(q, end);
             if (q == exponent) return false;
         }
         if (q != end) return false;
@@ -197,7 +253,7 @@ bool read_ascii(const char* p, const char* end, double& value)
         // correctly; out of range it leaves the value unset.
         char short_form[kept_digits + 24];
         if (mantissa_end - p > kept_digits || end - exponent > 8) {
-            end = shorten(p, end, short_form);
+            end = shorten(p, mantissa_end, end, short_form);
             p = short_form;
         }
         const auto [stop, error] = std::from_chars(p, end, magnitude);
@@ -210,14 +266,17 @@ bool read_ascii(const char* p, const char* end, double& value)
     return true;
 }
 
+// The class of every code point below U+0800, all of two-byte UTF-8.
 // Maps the answer to ASCII: non-ASCII white space becomes a space and
 // non-ASCII decimal digits the ASCII digit of their value; underscores
 // between two digits are dropped and spaces around the number trimmed.
-// Returns false when the text cannot be a number: another non-ASCII
-// character, invalid UTF-8, a misplaced underscore, or a space inside it.
-bool map_to_ascii(std::string_view text, std::string& out)
+// Writes the mapped text to out, which has room for text.size() chars, and
+// returns its end, or nullptr when the text cannot be a number: another
+// non-ASCII character, invalid UTF-8, a misplaced underscore, or a space
+// inside it.
+char* map_to_ascii(std::string_view text, char* out)
 {
-    out.clear();
+    char* const first = out;
     const char* p = text.data();
     const char* const end = p + text.size();
     char previous = ' ';
@@ -230,28 +289,28 @@ bool map_to_ascii(std::string_view text, std::string& out)
         } else {
             char32_t cp;
             const int len = decode_utf8(p, end, cp);
-            if (len == 0) return false;
+            if (len == 0) return nullptr;
             p += len;
             const int kind = unicode::classify(cp);
-            if (kind == unicode::other) return false;
+            if (kind == unicode::other) return nullptr;
             c = kind == unicode::space ? ' ' : static_cast<char>('0' + kind);
         }
         if (c == '_') {
-            if (!is_digit(previous) || underscore) return false;
+            if (!is_digit(previous) || underscore) return nullptr;
             underscore = true;
             continue;
         }
-        if (underscore && !is_digit(c)) return false;
+        if (underscore && !is_digit(c)) return nullptr;
         underscore = false;
         previous = c;
         if (is_space(c)) {
-            trailing = !out.empty();
+            trailing = out != first;
         } else {
-            if (trailing) return false;
-            out.push_back(c);
+            if (trailing) return nullptr;
+            *out++ = c;
         }
     }
-    return !underscore;
+    return underscore ? nullptr : out;
 }
 
 bool is_format_control(char32_t cp)
@@ -319,13 +378,18 @@ double parse_number(std::string_view text)
     double value;
     if (read_ascii(begin, end, value)) return value;
 
-    // Only answers with non-ASCII characters or underscores are mapped, and
-    // the mapped text is kept for the next answer to save allocations.
+    // Only answers with non-ASCII characters or underscores are mapped.
     if (std::any_of(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; })) {
-        static std::string mapped;
-        const bool ok = map_to_ascii(text, mapped) && read_ascii(mapped.data(), mapped.data() + mapped.size(), value);
-        if (mapped.capacity() > (1 << 20)) std::string().swap(mapped);
-        if (ok) return value;
+        // Mapped text is never longer than the answer.
+        char local[256];
+        std::unique_ptr<char[]> large;
+        char* buffer = local;
+        if (text.size() > sizeof local) {
+            large = std::make_unique_for_overwrite<char[]>(text.size());
+            buffer = large.get();
+        }
+        const char* const mapped_end = map_to_ascii(text, buffer);
+        if (mapped_end != nullptr && read_ascii(buffer, mapped_end, value)) return value;
     }
     throw unreadable_number(text);
 }
@@ -340,33 +404,15 @@ char* format_number(double value, char* out)
     if (std::isinf(value)) return copy_text("inf", out);
     if (value == 0) return copy_text("0.0", out);
 
+    // Whole numbers below 2^53: their digits, exactly.
+    if (value < 9007199254740992.0 && value == std::trunc(value))
+        return copy_text(".0", std::to_chars(out, out + 16, static_cast<std::uint64_t>(value)).ptr);
     // Shortest round-trip digits, nearest to the exact value among those of
-    // the same length, as d.ddde+XX: already the layout of large and small
-    // numbers. The rest are laid out again in fixed notation.
-    char sci[32];
-    const char* const sci_end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
-    const char* e = static_cast<const char*>(std::memchr(sci, 'e', static_cast<std::size_t>(sci_end - sci)));
-    int exponent = 0;
-    for (const char* q = e + 2; q != sci_end; ++q) exponent = exponent * 10 + (*q - '0');
-    if (e[1] == '-') exponent = -exponent;
-    if (exponent < -4 || exponent > 15) return copy_text({sci, static_cast<std::size_t>(sci_end - sci)}, out);
-
-    char digits[17];
-    int count = 0;
-    for (const char* q = sci; q != e; ++q)
-        if (*q != '.') digits[count++] = *q;
-    if (exponent < 0) {
-        out = copy_text("0.", out);
-        out = std::fill_n(out, -exponent - 1, '0');
-        return copy_text({digits, static_cast<std::size_t>(count)}, out);
-    }
-    const int whole = exponent + 1;
-    if (count <= whole) {
-        out = copy_text({digits, static_cast<std::size_t>(count)}, out);
-        out = std::fill_n(out, whole - count, '0');
-        return copy_text(".0", out);
-    }
-    out = copy_text({digits, static_cast<std::size_t>(whole)}, out);
-    *out++ = '.';
-    return copy_text({digits + whole, static_cast<std::size_t>(count - whole)}, out);
+    // the same length. A double at or above 1e16 (itself a double) or below
+    // the double nearest 1e-4 has shortest digits of decimal exponent above
+    // 15 or below -4, and the other way round.
+    if (value < 1e-4 || value >= 1e16) return std::to_chars(out, out + 23, value, std::chars_format::scientific).ptr;
+    char* end = std::to_chars(out, out + 23, value, std::chars_format::fixed).ptr;
+    if (std::memchr(out, '.', static_cast<std::size_t>(end - out)) == nullptr) end = copy_text(".0", end);
+    return end;
 }

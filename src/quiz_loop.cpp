@@ -5,11 +5,13 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 #include <system_error>
 
@@ -104,7 +106,9 @@ bool read_more()
     }
     flush_output();
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, in.data + in.end, in.capacity - in.end);
+        // At most 1 MiB a time, so that a long line is searched for its end
+        // while it is still in the cache.
+        const ssize_t got = ::read(STDIN_FILENO, in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
         if (got > 0) {
             in.end += static_cast<std::size_t>(got);
             return true;
@@ -208,8 +212,12 @@ std::string_view ask(std::string_view prompt)
 
 bool judge_guess(double num, std::string_view guess)
 {
-    // The remainder is exact; it is NaN for infinities and NaN, which are odd.
-    const bool even = std::fmod(num, 2.0) == 0.0;
+    // Even means num % 2 == 0, zero of either sign included. Rather than
+    // fmod, which loops over the exponent: halving is exact from 2 up, and
+    // an even number's half is whole. Infinities and NaN fail the
+    // comparisons, and so does every fraction below 2 but zero: all odd.
+    const double a = std::fabs(num);
+    const bool even = a == 0 || (a >= 2 && a <= std::numeric_limits<double>::max() && std::trunc(a * 0.5) == a * 0.5);
     return is_word(guess, even ? "even" : "odd");
 }
 
@@ -226,7 +234,10 @@ int run_quiz()
         char question[max_display_length + 32];
         char* question_end = append(format_number(num, question), " is even or odd? 🤔🤔\n");
         const std::string_view guess = ask({question, static_cast<std::size_t>(question_end - question)});
-        put(judge_guess(num, guess) ? "Bravoooo!!! 🥳🥳🥳\n" : "wrong 😨, No problem, let's try again 😀\n");
+        if (judge_guess(num, guess))
+            put("Bravoooo!!! 🥳🥳🥳\n");
+        else
+            put("wrong 😨, No problem, let's try again 😀\n");
 
         const std::string_view repeat = ask("-> do you want to perform another password? (y/n)");
         if (is_word(repeat, "n")) break;

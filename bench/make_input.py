@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Writes quiz input for the benchmarks to standard output.
+
+  make_input.py turns N [SEED]  N turns of mixed answers, the last one ending the game
+  make_input.py digits SIZE     one answer of SIZE digits ("1" then more digits), guess odd, n
+  make_input.py spaces SIZE     one answer of SIZE bytes: spaces around 42, guess even, n
+"""
+
+import math
+import random
+import sys
+
+# Zero of some non-ASCII decimal digit blocks: Arabic-Indic, Extended
+# Arabic-Indic, Devanagari, Fullwidth.
+DIGIT_ZEROS = (0x0660, 0x06F0, 0x0966, 0xFF10)
+NBSP = "\u00a0"
+
+
+def number_text(rng):
+    """An answer to "Enter the number: " and the ASCII text it stands for."""
+    kind = rng.random()
+    if kind < 0.25:
+        text = str(rng.randint(-1000, 100_000))
+    elif kind < 0.35:
+        text = str(rng.randint(0, 10**18))
+    elif kind < 0.55:
+        text = f"{rng.randint(0, 9999)}.{rng.randint(0, 999):03d}"
+        if rng.random() < 0.3:
+            text = "-" + text
+        if rng.random() < 0.05:
+            text = rng.choice((".5", "5.", "-0.25", "0.0", "-0"))
+    elif kind < 0.70:
+        text = f"{rng.randint(1, 9)}.{rng.randint(0, 99)}{rng.choice('eE')}{rng.choice(('', '+', '-'))}{rng.randint(0, 30)}"
+        if rng.random() < 0.3:
+            text = "-" + text
+    elif kind < 0.80:
+        text = f"{rng.randint(1000, 10**9):_}"
+    elif kind < 0.95:
+        text = rng.choice((str(rng.randint(-1000, 100_000)), f"{rng.randint(0, 999)}.{rng.randint(0, 99)}"))
+        zero = rng.choice(DIGIT_ZEROS)
+        shown = "".join(chr(zero + ord(c) - 48) if c.isdigit() else c for c in text)
+        if rng.random() < 0.5:
+            shown = NBSP + shown + NBSP
+        return shown, text
+    elif kind < 0.99:
+        text = str(rng.randint(-100, 100))
+        return rng.choice((" ", "\t", "  ")) + text + rng.choice(("", " ")), text
+    else:
+        text = rng.choice(("inf", "-Infinity", "NaN", "1e400", "1e-400"))
+    return text, text
+
+
+def mixed_case(rng, word):
+    style = rng.random()
+    if style < 0.4:
+        return word
+    if style < 0.6:
+        return word.upper()
+    if style < 0.8:
+        return word.capitalize()
+    return "".join(c.upper() if rng.random() < 0.5 else c for c in word)
+
+
+def turns(count, seed):
+    rng = random.Random(seed)
+    out = sys.stdout.buffer
+    lines = []
+    for turn in range(count):
+        shown, ascii_text = number_text(rng)
+        value = float(ascii_text.replace("_", ""))
+        even = math.isfinite(value) and math.fmod(value, 2.0) == 0.0
+        right = rng.random() < 0.5
+        guess = "even" if even == right else "odd"
+        again = "n" if turn == count - 1 else rng.choice(("y", "Y", "yes", ""))
+        end = "\r\n" if rng.random() < 0.02 else "\n"
+        lines.append(f"{shown}{end}{mixed_case(rng, guess)}\n{again}\n")
+        if len(lines) == 4096:
+            out.write("".join(lines).encode())
+            lines.clear()
+    out.write("".join(lines).encode())
+
+
+def write_repeated(out, size, unit):
+    block = (unit * ((1 << 20) // len(unit) + 1))[: 1 << 20]
+    while size >= len(block):
+        out.write(block)
+        size -= len(block)
+    out.write(block[:size])
+
+
+def main():
+    mode = sys.argv[1]
+    out = sys.stdout.buffer
+    if mode == "turns":
+        turns(int(sys.argv[2]), int(sys.argv[3]) if len(sys.argv) > 3 else 1)
+    elif mode == "digits":
+        size = int(sys.argv[2])
+        out.write(b"1")
+        write_repeated(out, size - 1, b"0123456789")
+        out.write(b"\nodd\nn\n")
+    elif mode == "spaces":
+        size = int(sys.argv[2])
+        before = (size - 2) // 2
+        write_repeated(out, before, b" ")
+        out.write(b"42")
+        write_repeated(out, size - 2 - before, b" ")
+        out.write(b"\neven\nn\n")
+    else:
+        sys.exit(__doc__)
+    out.flush()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,188 @@
+// Micro-benchmarks of parse_number and format_number beside the bare
+// std::from_chars / std::to_chars they are built on, over the same inputs.
+// bench/run.sh turns the medians into ratios.
+//
+// Benchmark names are <what>/<set>:
+//   parse/<set>, from_chars/<set>  for the sets shortest, digits17, small_int, long100
+//   parse/unicode                  the shortest set in Arabic-Indic digits between no-break spaces
+//   format/shortest, to_chars/shortest  the doubles of the shortest set
+// The parse benchmarks also report the counter "allocs": operator new calls
+// during one pass over their set after a warm-up pass.
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "number_text.h"
+
+// Every operator new of the binary is counted. The replacements are kept out
+// of line: inlined, a delete's free() would meet the new of the caller, which
+// the compiler takes for mismatched allocation functions.
+namespace {
+std::size_t allocations = 0;
+}
+
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr std::size_t set_size = 4096;
+
+struct sets {
+    std::vector<double> values;  // the doubles of the shortest set
+    std::vector<std::string> shortest, digits17, small_int, long100, unicode;
+};
+
+double random_double(std::mt19937_64& rng)
+{
+    for (;;) {
+        const std::uint64_t bits = rng();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) return value;
+    }
+}
+
+// The ASCII digits of `ascii` as Arabic-Indic digits (U+0660..U+0669), with
+// a no-break space (U+00A0) on each side.
+std::string arabic_indic(const std::string& ascii)
+{
+    std::string out = "\xC2\xA0";
+    for (char c : ascii) {
+        if (c >= '0' && c <= '9') {
+            out += '\xD9';
+            out += static_cast<char>(0xA0 + (c - '0'));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\xC2\xA0";
+}
+
+sets make_sets()
+{
+    std::mt19937_64 rng(20240611);
+    sets s;
+    char text[64];
+    for (std::size_t i = 0; i < set_size; ++i) {
+        const double value = random_double(rng);
+        s.values.push_back(value);
+        s.shortest.emplace_back(text, std::to_chars(text, text + sizeof text, value).ptr);
+        s.unicode.push_back(arabic_indic(s.shortest.back()));
+        s.digits17.emplace_back(text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%.17g", random_double(rng))));
+        s.small_int.emplace_back(text, std::to_chars(text, text + sizeof text, rng() % 100'000).ptr);
+
+        // 100 significant digits with the point somewhere among them.
+        std::string digits(100, '0');
+        for (char& c : digits) c = static_cast<char>('0' + rng() % 10);
+        if (digits[0] == '0') digits[0] = '1';
+        digits.insert(1 + rng() % 99, 1, '.');
+        s.long100.push_back(digits);
+    }
+    return s;
+}
+
+void bench_parse(benchmark::State& state, const std::vector<std::string>* set)
+{
+    for (const std::string& text : *set) benchmark::DoNotOptimize(parse_number(text));
+    const std::size_t before = allocations;
+    for (const std::string& text : *set) benchmark::DoNotOptimize(parse_number(text));
+    state.counters["allocs"] = static_cast<double>(allocations - before);
+
+    for (auto _ : state) {
+        for (const std::string& text : *set) {
+            double value = parse_number(text);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set->size()));
+}
+
+void bench_from_chars(benchmark::State& state, const std::vector<std::string>* set)
+{
+    for (auto _ : state) {
+        for (const std::string& text : *set) {
+            double value;
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+            benchmark::DoNotOptimize(value);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set->size()));
+}
+
+void bench_format(benchmark::State& state, const std::vector<double>* values)
+{
+    char text[max_display_length];
+    for (auto _ : state) {
+        for (double value : *values) {
+            char* end = format_number(value, text);
+            benchmark::DoNotOptimize(end);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values->size()));
+}
+
+void bench_to_chars(benchmark::State& state, const std::vector<double>* values)
+{
+    char text[max_display_length];
+    for (auto _ : state) {
+        for (double value : *values) {
+            char* end = std::to_chars(text, text + sizeof text, value).ptr;
+            benchmark::DoNotOptimize(end);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values->size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    static const sets s = make_sets();
+    const struct {
+        const char* name;
+        const std::vector<std::string>* set;
+    } ascii_sets[] = {{"shortest", &s.shortest}, {"digits17", &s.digits17}, {"small_int", &s.small_int}, {"long100", &s.long100}};
+    for (const auto& [name, set] : ascii_sets) {
+        benchmark::RegisterBenchmark((std::string("parse/") + name).c_str(), bench_parse, set);
+        benchmark::RegisterBenchmark((std::string("from_chars/") + name).c_str(), bench_from_chars, set);
+    }
+    benchmark::RegisterBenchmark("parse/unicode", bench_parse, &s.unicode);
+    benchmark::RegisterBenchmark("format/shortest", bench_format, &s.values);
+    benchmark::RegisterBenchmark("to_chars/shortest", bench_to_chars, &s.values);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
