@@ -66,7 +66,7 @@ const char* skip_spaces_back(const char* p, const char* end)
 // or 0 when the bytes there are not valid UTF-8: a stray continuation byte,
 // an overlong form, an encoded surrogate, a value above U+10FFFF, or a
 // sequence cut short.
-int decode_utf8(const char* p, const char* end, char32_t& cp)
+[[gnu::always_inline]] inline int decode_utf8(const char* p, const char* end, char32_t& cp)
 {
     const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
     const unsigned char b0 = byte(0);
@@ -74,11 +74,14 @@ int decode_utf8(const char* p, const char* end, char32_t& cp)
         cp = b0;
         return 1;
     }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {  // the most common, up to U+07FF
+        if (end - p < 2 || (byte(1) & 0xC0) != 0x80) return 0;
+        cp = static_cast<char32_t>((b0 & 0x1F) << 6 | (byte(1) & 0x3F));
+        return 2;
+    }
     int len;
     unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
         len = 3;
         if (b0 == 0xE0) lo = 0xA0;  // overlong below U+0800
         if (b0 == 0xED) hi = 0x9F;  // surrogates U+D800..U+DFFF
@@ -282,6 +285,7 @@ char* map_to_ascii(std::string_view text, char* out)
     char previous = ' ';
     bool underscore = false;  // an underscore waits for its digit
     bool trailing = false;    // spaces after the number have begun
+    char32_t zero = 0;        // digit zero of the last non-ASCII digit
     while (p != end) {
         char c = *p;
         if (static_cast<unsigned char>(c) < 0x80) {
@@ -291,9 +295,14 @@ char* map_to_ascii(std::string_view text, char* out)
             const int len = decode_utf8(p, end, cp);
             if (len == 0) return nullptr;
             p += len;
-            const int kind = unicode::classify(cp);
-            if (kind == unicode::other) return nullptr;
-            c = kind == unicode::space ? ' ' : static_cast<char>('0' + kind);
+            if (cp - zero < 10) {
+                c = static_cast<char>('0' + (cp - zero));  // another digit of the same script
+            } else {
+                const int kind = unicode::classify(cp);
+                if (kind == unicode::other) return nullptr;
+                if (kind != unicode::space) zero = cp - static_cast<char32_t>(kind);
+                c = kind == unicode::space ? ' ' : static_cast<char>('0' + kind);
+            }
         }
         if (c == '_') {
             if (!is_digit(previous) || underscore) return nullptr;

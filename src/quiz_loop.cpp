@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -139,6 +140,20 @@ void shrink_input()
     }
 }
 
+// The first LF or CR in [p, end), or end; eight bytes at a time.
+const char* find_line_end(const char* p, const char* end)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const auto has_zero_byte = [](std::uint64_t w) { return ((w - ones) & ~w & highs) != 0; };
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (has_zero_byte(w ^ ('\n' * ones)) || has_zero_byte(w ^ ('\r' * ones))) break;
+    }
+    while (p != end && *p != '\n' && *p != '\r') ++p;
+    return p;
+}
+
 // Whether the answer, lower-cased, is the word. The word is lower-case
 // ASCII, and no character outside A-Z lower-cases to a letter of it, so
 // folding A-Z is enough.
@@ -181,24 +196,19 @@ std::string_view ask(std::string_view prompt)
     }
     std::size_t scanned = 0;  // bytes after begin that hold no line end
     for (;;) {
-        const char* from = in.data + in.begin + scanned;
-        const std::size_t n = in.end - in.begin - scanned;
-        if (n > 0) {
-            const auto* lf = static_cast<const char*>(std::memchr(from, '\n', n));
-            const auto* cr = static_cast<const char*>(std::memchr(from, '\r', lf ? static_cast<std::size_t>(lf - from) : n));
-            if (const char* stop = cr ? cr : lf) {
-                const std::string_view answer(in.data + in.begin, static_cast<std::size_t>(stop - (in.data + in.begin)));
-                in.begin = static_cast<std::size_t>(stop - in.data) + 1;
-                if (cr) {
-                    // Answer at once: waiting to see whether an LF follows
-                    // would stall a script that answers prompt by prompt.
-                    if (in.begin == in.end)
-                        in.after_cr = true;
-                    else if (in.data[in.begin] == '\n')
-                        ++in.begin;
-                }
-                return answer;
+        const char* const stop = find_line_end(in.data + in.begin + scanned, in.data + in.end);
+        if (stop != in.data + in.end) {
+            const std::string_view answer(in.data + in.begin, static_cast<std::size_t>(stop - (in.data + in.begin)));
+            in.begin = static_cast<std::size_t>(stop - in.data) + 1;
+            if (*stop == '\r') {
+                // Answer at once: waiting to see whether an LF follows
+                // would stall a script that answers prompt by prompt.
+                if (in.begin == in.end)
+                    in.after_cr = true;
+                else if (in.data[in.begin] == '\n')
+                    ++in.begin;
             }
+            return answer;
         }
         scanned = in.end - in.begin;
         if (!read_more()) {
