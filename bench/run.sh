@@ -80,16 +80,20 @@ peak_kib() { awk -F': ' '/Maximum resident set size/ { if ($2 > m) m = $2 } END 
 
 micro() {
     local json=$build/bench/number_text_bench.json
-    # CPU time rather than wall-clock time: other processes may share the cores.
+    # CPU time rather than wall-clock time, and the fastest of the interleaved
+    # repetitions: other processes share the cores and only ever add time.
     "$micro_bench" --benchmark_repetitions=9 --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
-        --benchmark_report_aggregates_only=true --benchmark_out="$json" --benchmark_out_format=json \
+        --benchmark_out="$json" --benchmark_out_format=json \
         >/dev/null 2>"$scratch/micro.log" || { cat "$scratch/micro.log" >&2; return 1; }
     "${PYTHON:-python3}" - "$json" <<'EOF'
 import json, sys
 
-runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration" and (b["run_name"] not in runs or b["cpu_time"] < runs[b["run_name"]]["cpu_time"]):
+        runs[b["run_name"]] = b
 
-def ns(name):  # median CPU nanoseconds per item (an iteration is one pass over a set of 4096)
+def ns(name):  # least CPU nanoseconds per item (an iteration is one pass over a set of 4096)
     b = runs[name]
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
     return b["cpu_time"] * scale / 4096

@@ -193,46 +193,18 @@ bool equals_lower(const char* p, const char* end, std::string_view word)
     return true;
 }
 
-// Reads ASCII text without underscores: spaces around, then a number or a
-// special value and nothing else. Returns false when it does not match.
-bool read_ascii(const char* p, const char* end, double& value)
+// Reads an unsigned number or special value, p..end, that plain from_chars
+// did not take: checks it against the syntax, and reads numbers out of range
+// or too long for from_chars alone. Returns false when it does not match.
+[[gnu::noinline]] bool read_checked(const char* p, const char* end, double& magnitude)
 {
-    p = skip_spaces(p, end);
-    end = skip_spaces_back(p, end);
-    if (p == end) return false;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-
-    if (end - p <= 15) {
-        // Whole numbers of up to 15 digits are exact in a double.
-        std::uint64_t n = 0;
-        const char* q = p;
-        while (q != end && is_digit(*q)) n = n * 10 + static_cast<unsigned>(*q++ - '0');
-        if (q == end && q != p) {
-            const double magnitude = static_cast<double>(n);
-            value = negative ? -magnitude : magnitude;
-            return true;
-        }
-    }
-    if (p != end && (is_digit(*p) || *p == '.') && end - p <= kept_digits) {
-        // from_chars reads the same grammar and rounds correctly at this length.
-        double magnitude;
-        const auto [stop, error] = std::from_chars(p, end, magnitude);
-        if (stop == end && error == std::errc{}) {
-            value = negative ? -magnitude : magnitude;
-            return true;
-        }
-    }
-
-    const char* q = p;
-    q = skip_digits(q, end);
+    const char* q = skip_digits(p, end);
     bool any_digit = q != p;
     if (q != end && *q == '.') {
         const char* fraction = ++q;
         q = skip_digits(q, end);
         any_digit = any_digit || q != fraction;
     }
-    double magnitude;
     if (!any_digit) {
         if (equals_lower(p, end, "inf") || equals_lower(p, end, "infinity"))
             magnitude = HUGE_VAL;
@@ -265,6 +237,39 @@ bool read_ascii(const char* p, const char* end, double& value)
         else if (error != std::errc{} || stop != end)
             return false;
     }
+    return true;
+}
+
+// Reads ASCII text without underscores: spaces around, then a number or a
+// special value and nothing else. Returns false when it does not match.
+bool read_ascii(const char* p, const char* end, double& value)
+{
+    p = skip_spaces(p, end);
+    end = skip_spaces_back(p, end);
+    if (p == end) return false;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+
+    double magnitude;
+    if (end - p <= 15) {
+        // Whole numbers of up to 15 digits are exact in a double.
+        std::uint64_t n = 0;
+        const char* q = p;
+        while (q != end && is_digit(*q)) n = n * 10 + static_cast<unsigned>(*q++ - '0');
+        if (q == end && q != p) {
+            magnitude = static_cast<double>(n);
+            value = negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
+    // Starting with a digit or a point, from_chars reads exactly our syntax
+    // and rounds correctly at this length: what it takes whole is a number.
+    bool ok = false;
+    if (p != end && (is_digit(*p) || *p == '.') && end - p <= kept_digits) {
+        const auto [stop, error] = std::from_chars(p, end, magnitude);
+        ok = stop == end && error == std::errc{};
+    }
+    if (!ok && !read_checked(p, end, magnitude)) return false;
     value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -373,21 +378,13 @@ std::string quote(std::string_view text)
     return out;
 }
 
-}  // namespace
-
-unreadable_number::unreadable_number(std::string_view text)
-    : std::runtime_error("unreadable number: " + quote(text))
-{
-}
-
-double parse_number(std::string_view text)
+// Reads an answer that plain reading did not take: one with non-ASCII
+// characters or underscores is mapped to ASCII first; any other is
+// unreadable.
+[[gnu::noinline]] double parse_mapped(std::string_view text)
 {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    double value;
-    if (read_ascii(begin, end, value)) return value;
-
-    // Only answers with non-ASCII characters or underscores are mapped.
     if (std::any_of(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; })) {
         // Mapped text is never longer than the answer.
         char local[256];
@@ -398,30 +395,46 @@ double parse_number(std::string_view text)
             buffer = large.get();
         }
         const char* const mapped_end = map_to_ascii(text, buffer);
+        double value;
         if (mapped_end != nullptr && read_ascii(buffer, mapped_end, value)) return value;
     }
     throw unreadable_number(text);
 }
 
+}  // namespace
+
+unreadable_number::unreadable_number(std::string_view text)
+    : std::runtime_error("unreadable number: " + quote(text))
+{
+}
+
+double parse_number(std::string_view text)
+{
+    double value;
+    if (read_ascii(text.data(), text.data() + text.size(), value)) return value;
+    return parse_mapped(text);
+}
+
 char* format_number(double value, char* out)
 {
-    if (std::isnan(value)) return copy_text("nan", out);
-    if (std::signbit(value)) {
-        *out++ = '-';
-        value = -value;
-    }
-    if (std::isinf(value)) return copy_text("inf", out);
-    if (value == 0) return copy_text("0.0", out);
-
-    // Whole numbers below 2^53: their digits, exactly.
-    if (value < 9007199254740992.0 && value == std::trunc(value))
-        return copy_text(".0", std::to_chars(out, out + 16, static_cast<std::uint64_t>(value)).ptr);
     // Shortest round-trip digits, nearest to the exact value among those of
     // the same length. A double at or above 1e16 (itself a double) or below
     // the double nearest 1e-4 has shortest digits of decimal exponent above
-    // 15 or below -4, and the other way round.
-    if (value < 1e-4 || value >= 1e16) return std::to_chars(out, out + 23, value, std::chars_format::scientific).ptr;
-    char* end = std::to_chars(out, out + 23, value, std::chars_format::fixed).ptr;
+    // 15 or below -4, and the other way round: those are written in
+    // scientific notation, exactly as to_chars writes it. NaN fails both
+    // comparisons.
+    const double magnitude = std::fabs(value);
+    if ((magnitude < 1e-4 || magnitude >= 1e16) && magnitude != 0 && magnitude != HUGE_VAL)
+        return std::to_chars(out, out + max_display_length, value, std::chars_format::scientific).ptr;
+
+    if (std::isnan(value)) return copy_text("nan", out);
+    if (std::signbit(value)) *out++ = '-';
+    if (magnitude == HUGE_VAL) return copy_text("inf", out);
+    if (magnitude == 0) return copy_text("0.0", out);
+    // Whole numbers below 2^53: their digits, exactly.
+    if (magnitude < 9007199254740992.0 && magnitude == std::trunc(magnitude))
+        return copy_text(".0", std::to_chars(out, out + 16, static_cast<std::uint64_t>(magnitude)).ptr);
+    char* end = std::to_chars(out, out + 23, magnitude, std::chars_format::fixed).ptr;
     if (std::memchr(out, '.', static_cast<std::size_t>(end - out)) == nullptr) end = copy_text(".0", end);
     return end;
 }
