@@ -103,34 +103,31 @@ const char* skip_spaces_back(const char* p, const char* end)
     return len;
 }
 
-// Whether an out-of-range number is too large rather than too small. p..end
-// is the unsigned number; its value, with the leading nonzero digit written
-// d.ddd times ten to a power, overflows exactly when that power is positive.
-bool too_large(const char* p, const char* end)
+// The exponent of a number whose mantissa ends at q (end when it has none),
+// saturated far beyond any digit count that could offset it.
+std::int64_t read_exponent(const char* q, const char* end)
 {
-    const char* q = p;
-    while (q != end && *q == '0') ++q;
-    const char* first = q;  // first nonzero integer digit, if any
-    while (q != end && is_digit(*q)) ++q;
-    std::int64_t power;
-    if (q != first) {
-        power = q - first - 1;
-    } else {
-        if (q != end && *q == '.') ++q;
-        const char* fraction = q;
-        while (q != end && *q == '0') ++q;
-        power = -(q - fraction) - 1;
-    }
-    while (q != end && (*q | 0x20) != 'e') ++q;
-    if (q == end) return power > 0;
-    ++q;
+    if (q == end) return 0;
+    ++q;  // e or E
     const bool negative = *q == '-';
     if (*q == '+' || *q == '-') ++q;
-    // Saturate: 10^17 is far past any digit count the power could offset.
     std::int64_t exponent = 0;
     for (; q != end; ++q)
         if (exponent < 100'000'000'000'000'000) exponent = exponent * 10 + (*q - '0');
-    return power + (negative ? -exponent : exponent) > 0;
+    return negative ? -exponent : exponent;
+}
+
+// The first significant digit of the mantissa p..mantissa_end, or
+// mantissa_end when it is all zeros; sets power so that the mantissa reads
+// as a point, the digits from there on, times ten to that power.
+const char* leading_digit(const char* p, const char* mantissa_end, std::int64_t& power)
+{
+    const char* q = p;
+    while (q != mantissa_end && (*q == '0' || *q == '.')) ++q;
+    const auto* point = static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(mantissa_end - p)));
+    const char* const whole_end = point ? point : mantissa_end;
+    power = q < whole_end ? whole_end - q : whole_end + 1 - q;
+    return q;
 }
 
 // More significant digits than this never change how a decimal rounds to a
@@ -145,44 +142,20 @@ constexpr std::ptrdiff_t kept_digits = 768;
 // unsigned number; out needs room for kept_digits + 24 chars.
 char* shorten(const char* p, const char* mantissa_end, const char* end, char* out)
 {
-    const char* const whole = p;
-    const auto* point = static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(mantissa_end - p)));
-    const char* const whole_end = point ? point : mantissa_end;
-    const char* const fraction = point ? point + 1 : mantissa_end;
-    const char* const fraction_end = mantissa_end;
-    p = mantissa_end;
-    std::int64_t exponent = 0;
-    if (p != end) {
-        ++p;  // e or E
-        const bool negative = *p == '-';
-        if (*p == '+' || *p == '-') ++p;
-        for (; p != end; ++p)
-            if (exponent < 100'000'000'000'000'000) exponent = exponent * 10 + (*p - '0');
-        if (negative) exponent = -exponent;
-    }
-
-    // The first significant digit, and the power of ten just above it.
-    const char* q = whole;
-    while (q != whole_end && *q == '0') ++q;
-    std::int64_t power = whole_end - q;
-    if (q == whole_end) {
-        q = fraction;
-        while (q != fraction_end && *q == '0') ++q;
-        if (q == fraction_end) return copy_text("0", out);
-        power = -(q - fraction);
-    }
-
+    std::int64_t power;
+    const char* q = leading_digit(p, mantissa_end, power);
+    if (q == mantissa_end) return copy_text("0", out);
     *out++ = '.';
     std::ptrdiff_t count = 0;
-    for (; q != fraction_end && count < kept_digits; ++q) {
+    for (; q != mantissa_end && count < kept_digits; ++q) {
         if (*q == '.') continue;
         *out++ = *q;
         ++count;
     }
-    if (std::any_of(q, fraction_end, [](char c) { return c != '0' && c != '.'; })) *out++ = '1';
+    if (std::any_of(q, mantissa_end, [](char c) { return c != '0' && c != '.'; })) *out++ = '1';
     *out++ = 'e';
     const std::int64_t limit = 1'000'000;
-    return std::to_chars(out, out + 16, std::clamp(power + exponent, -limit, limit)).ptr;
+    return std::to_chars(out, out + 16, std::clamp(power + read_exponent(mantissa_end, end), -limit, limit)).ptr;
 }
 
 bool equals_lower(const char* p, const char* end, std::string_view word)
@@ -227,15 +200,22 @@ bool equals_lower(const char* p, const char* end, std::string_view word)
         // The text now has the form from_chars reads, and it rounds
         // correctly; out of range it leaves the value unset.
         char short_form[kept_digits + 24];
+        const char* first = p;
+        const char* last = end;
         if (mantissa_end - p > kept_digits || end - exponent > 8) {
-            end = shorten(p, mantissa_end, end, short_form);
-            p = short_form;
+            first = short_form;
+            last = shorten(p, mantissa_end, end, short_form);
         }
-        const auto [stop, error] = std::from_chars(p, end, magnitude);
-        if (error == std::errc::result_out_of_range)
-            magnitude = too_large(p, end) ? HUGE_VAL : 0.0;
-        else if (error != std::errc{} || stop != end)
+        const auto [stop, error] = std::from_chars(first, last, magnitude);
+        if (error == std::errc::result_out_of_range) {
+            // Out of range is above 1e308 or below 1e-323: which one shows
+            // in whether the value is at least 1.
+            std::int64_t power;
+            leading_digit(p, mantissa_end, power);
+            magnitude = power + read_exponent(mantissa_end, end) > 0 ? HUGE_VAL : 0.0;
+        } else if (error != std::errc{} || stop != last) {
             return false;
+        }
     }
     return true;
 }
