@@ -414,6 +414,29 @@ char* format_number(double value, char* out)
     // Whole numbers below 2^53: their digits, exactly.
     if (magnitude < 9007199254740992.0 && magnitude == std::trunc(magnitude))
         return copy_text(".0", std::to_chars(out, out + 16, static_cast<std::uint64_t>(magnitude)).ptr);
+    // Numbers with a few decimals, as people type them: when magnitude
+    // times 10^k is a whole m of at most 15 digits and m / 10^k (correctly
+    // rounded, as reading it would be) gives magnitude back, m's digits are
+    // the shortest, since no two decimals of 15 digits or fewer read as the
+    // same double.
+    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (int k = 1; k < 7; ++k) {
+        const double m = magnitude * powers[k];
+        if (m >= 1e15) break;
+        if (m != std::trunc(m) || m / powers[k] != magnitude) continue;
+        char digits[16] = {};
+        const int n = static_cast<int>(std::to_chars(digits, digits + 16, static_cast<std::uint64_t>(m)).ptr - digits);
+        int kept = n;  // without trailing zeros
+        while (digits[kept - 1] == '0') --kept;
+        if (n > k) {
+            out = copy_text({digits, static_cast<std::size_t>(n - k)}, out);
+            *out++ = '.';
+            return copy_text({digits + n - k, static_cast<std::size_t>(kept - (n - k))}, out);
+        }
+        out = copy_text("0.", out);
+        out = std::fill_n(out, k - n, '0');
+        return copy_text({digits, static_cast<std::size_t>(kept)}, out);
+    }
     char* end = std::to_chars(out, out + 23, magnitude, std::chars_format::fixed).ptr;
     if (std::memchr(out, '.', static_cast<std::size_t>(end - out)) == nullptr) end = copy_text(".0", end);
     return end;

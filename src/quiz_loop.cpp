@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -143,12 +144,16 @@ void shrink_input()
 // The first LF or CR in [p, end), or end; eight bytes at a time.
 const char* find_line_end(const char* p, const char* end)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-    const auto has_zero_byte = [](std::uint64_t w) { return ((w - ones) & ~w & highs) != 0; };
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        if (has_zero_byte(w ^ ('\n' * ones)) || has_zero_byte(w ^ ('\r' * ones))) break;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t lf = w ^ ('\n' * ones), cr = w ^ ('\r' * ones);
+            // The lowest high bit set marks the first zero byte exactly.
+            const std::uint64_t found = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+            if (found != 0) return p + std::countr_zero(found) / 8;
+        }
     }
     while (p != end && *p != '\n' && *p != '\r') ++p;
     return p;

@@ -181,6 +181,30 @@ TEST(number_text, display_form_round_trips)
     }
 }
 
+// Numbers as people type them, with a few decimals, take a shortcut to
+// their digits; it must agree with the general shortest form.
+TEST(number_text, short_decimals_display_their_shortest_digits)
+{
+    std::mt19937_64 random(77);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const int decimals = 1 + static_cast<int>(random() % 8);
+        const std::uint64_t whole = random() % (std::uint64_t{1} << (random() % 54));
+        std::string text = std::to_string(whole) + "." + std::to_string(random() % 100'000'000).substr(0, decimals);
+        const double value = parse_number(text);
+        char expected[32];
+        char* end = std::to_chars(expected, expected + 32, value, std::chars_format::scientific).ptr;
+        const std::string_view sci(expected, static_cast<std::size_t>(end - expected));
+        if (value < 1e-4 || value >= 1e16) {
+            ASSERT_EQ(display(value), sci) << text;
+            continue;
+        }
+        end = std::to_chars(expected, expected + 32, value, std::chars_format::fixed).ptr;
+        std::string fixed(expected, end);
+        if (fixed.find('.') == std::string::npos) fixed += ".0";
+        ASSERT_EQ(display(value), fixed) << text;
+    }
+}
+
 TEST(number_text, display_layout_at_its_boundaries)
 {
     const struct {
