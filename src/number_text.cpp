@@ -22,17 +22,19 @@ char* copy_text(std::string_view text, char* out)
 
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// The characters trimmed from both ends of an answer.
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The characters trimmed from both ends of an answer: space, and tab to CR.
+bool is_space(char c) { return (c == ' ') | (static_cast<unsigned char>(c - '\t') < 5); }
 
-// Eight bytes at a time over long runs of digits or spaces.
+// Long runs of digits or spaces are skipped in blocks of 32 bytes, with
+// loops the compiler turns into vector compares.
+constexpr int block = 32;
+
 const char* skip_digits(const char* p, const char* end)
 {
-    while (end - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        if (((w & 0xF0F0F0F0F0F0F0F0) | (((w + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) != 0x3333333333333333) break;
-        p += 8;
+    for (; end - p >= block; p += block) {
+        unsigned char other = 0;
+        for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!is_digit(p[i]));
+        if (other) break;
     }
     while (p != end && is_digit(*p)) ++p;
     return p;
@@ -40,11 +42,10 @@ const char* skip_digits(const char* p, const char* end)
 
 const char* skip_spaces(const char* p, const char* end)
 {
-    while (end - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        if (w != 0x2020202020202020) break;
-        p += 8;
+    for (; end - p >= block; p += block) {
+        unsigned char other = 0;
+        for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!is_space(p[i]));
+        if (other) break;
     }
     while (p != end && is_space(*p)) ++p;
     return p;
@@ -52,11 +53,10 @@ const char* skip_spaces(const char* p, const char* end)
 
 const char* skip_spaces_back(const char* p, const char* end)
 {
-    while (end - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, end - 8, 8);
-        if (w != 0x2020202020202020) break;
-        end -= 8;
+    for (; end - p >= block; end -= block) {
+        unsigned char other = 0;
+        for (int i = 1; i <= block; ++i) other |= static_cast<unsigned char>(!is_space(end[-i]));
+        if (other) break;
     }
     while (p != end && is_space(end[-1])) --end;
     return end;
@@ -117,15 +117,14 @@ std::int64_t read_exponent(const char* q, const char* end)
     return negative ? -exponent : exponent;
 }
 
-// The first significant digit of the mantissa p..mantissa_end, or
-// mantissa_end when it is all zeros; sets power so that the mantissa reads
-// as a point, the digits from there on, times ten to that power.
-const char* leading_digit(const char* p, const char* mantissa_end, std::int64_t& power)
+// The first significant digit of the mantissa p..mantissa_end, whose whole
+// part ends at whole_end, or mantissa_end when it is all zeros; sets power
+// so that the mantissa reads as a point, the digits from there on, times
+// ten to that power.
+const char* leading_digit(const char* p, const char* whole_end, const char* mantissa_end, std::int64_t& power)
 {
     const char* q = p;
     while (q != mantissa_end && (*q == '0' || *q == '.')) ++q;
-    const auto* point = static_cast<const char*>(std::memchr(p, '.', static_cast<std::size_t>(mantissa_end - p)));
-    const char* const whole_end = point ? point : mantissa_end;
     power = q < whole_end ? whole_end - q : whole_end + 1 - q;
     return q;
 }
@@ -140,10 +139,10 @@ constexpr std::ptrdiff_t kept_digits = 768;
 // "." then at most kept_digits significant digits and a sticky digit, then
 // an exponent clamped far beyond the range of doubles. p..end is the
 // unsigned number; out needs room for kept_digits + 24 chars.
-char* shorten(const char* p, const char* mantissa_end, const char* end, char* out)
+char* shorten(const char* p, const char* whole_end, const char* mantissa_end, const char* end, char* out)
 {
     std::int64_t power;
-    const char* q = leading_digit(p, mantissa_end, power);
+    const char* q = leading_digit(p, whole_end, mantissa_end, power);
     if (q == mantissa_end) return copy_text("0", out);
     *out++ = '.';
     std::ptrdiff_t count = 0;
@@ -172,6 +171,7 @@ bool equals_lower(const char* p, const char* end, std::string_view word)
 [[gnu::noinline]] bool read_checked(const char* p, const char* end, double& magnitude)
 {
     const char* q = skip_digits(p, end);
+    const char* const whole_end = q;
     bool any_digit = q != p;
     if (q != end && *q == '.') {
         const char* fraction = ++q;
@@ -204,14 +204,14 @@ bool equals_lower(const char* p, const char* end, std::string_view word)
         const char* last = end;
         if (mantissa_end - p > kept_digits || end - exponent > 8) {
             first = short_form;
-            last = shorten(p, mantissa_end, end, short_form);
+            last = shorten(p, whole_end, mantissa_end, end, short_form);
         }
         const auto [stop, error] = std::from_chars(first, last, magnitude);
         if (error == std::errc::result_out_of_range) {
             // Out of range is above 1e308 or below 1e-323: which one shows
             // in whether the value is at least 1.
             std::int64_t power;
-            leading_digit(p, mantissa_end, power);
+            leading_digit(p, whole_end, mantissa_end, power);
             magnitude = power + read_exponent(mantissa_end, end) > 0 ? HUGE_VAL : 0.0;
         } else if (error != std::errc{} || stop != last) {
             return false;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -141,22 +140,18 @@ void shrink_input()
     }
 }
 
-// The first LF or CR in [p, end), or end; eight bytes at a time.
+// The first LF or CR in [p, end), or end. Most answers are short and end
+// within a few bytes; the rest of a long line is left to memchr, which
+// outruns anything simpler over many bytes.
 const char* find_line_end(const char* p, const char* end)
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-        for (; end - p >= 8; p += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, p, 8);
-            const std::uint64_t lf = w ^ ('\n' * ones), cr = w ^ ('\r' * ones);
-            // The lowest high bit set marks the first zero byte exactly.
-            const std::uint64_t found = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
-            if (found != 0) return p + std::countr_zero(found) / 8;
-        }
-    }
-    while (p != end && *p != '\n' && *p != '\r') ++p;
-    return p;
+    for (const char* const first = end - p > 32 ? p + 32 : end; p != first; ++p)
+        if (*p == '\n' || *p == '\r') return p;
+    if (p == end) return end;
+    const auto size = [&](const char* stop) { return static_cast<std::size_t>(stop - p); };
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size(end)));
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size(lf ? lf : end)));
+    return cr ? cr : lf ? lf : end;
 }
 
 // Whether the answer, lower-cased, is the word. The word is lower-case
