@@ -42,6 +42,7 @@ const char* skip_digits(const char* p, const char* end)
 
 const char* skip_spaces(const char* p, const char* end)
 {
+    if (p == end || !is_space(*p)) return p;  // the usual answer
     for (; end - p >= block; p += block) {
         unsigned char other = 0;
         for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!is_space(p[i]));
@@ -53,9 +54,10 @@ const char* skip_spaces(const char* p, const char* end)
 
 const char* skip_spaces_back(const char* p, const char* end)
 {
+    if (p == end || !is_space(end[-1])) return end;  // the usual answer
     for (; end - p >= block; end -= block) {
         unsigned char other = 0;
-        for (int i = 1; i <= block; ++i) other |= static_cast<unsigned char>(!is_space(end[-i]));
+        for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!is_space(end[i - block]));
         if (other) break;
     }
     while (p != end && is_space(end[-1])) --end;
