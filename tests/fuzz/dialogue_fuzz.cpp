@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "escaped.h"
 #include "number_text.h"
 
 int quiz_main();
@@ -139,22 +140,6 @@ run_result model(std::string_view input)
             return r;
         }
     }
-}
-
-std::string escaped(std::string_view text, std::size_t limit)
-{
-    std::string out;
-    for (unsigned char c : text.substr(0, limit)) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    if (text.size() > limit) out += "... (" + std::to_string(text.size()) + " bytes)";
-    return out;
 }
 
 [[noreturn]] void fail(const char* what, std::string_view input, std::string_view expected, std::string_view got)

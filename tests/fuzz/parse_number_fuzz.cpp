@@ -19,27 +19,12 @@
 #include <string>
 #include <string_view>
 
+#include "escaped.h"
 #include "number_text.h"
 
 namespace {
 
 std::string_view current_input;
-
-std::string escaped(std::string_view text)
-{
-    std::string out;
-    for (unsigned char c : text.substr(0, 300)) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    if (text.size() > 300) out += "... (" + std::to_string(text.size()) + " bytes)";
-    return out;
-}
 
 [[noreturn]] void fail(const char* what, std::string_view detail = {})
 {
