@@ -259,20 +259,21 @@ bool read_ascii(const char* p, const char* end, double& value)
 // The class of every code point below U+0800, all of two-byte UTF-8.
 // Maps the answer to ASCII: non-ASCII white space becomes a space and
 // non-ASCII decimal digits the ASCII digit of their value; underscores
-// between two digits are dropped and spaces around the number trimmed.
-// Writes the mapped text to out, which has room for text.size() chars, and
-// returns its end, or nullptr when the text cannot be a number: another
-// non-ASCII character, invalid UTF-8, a misplaced underscore, or a space
-// inside it.
+// between two digits are dropped. Writes the mapped text to out, which has
+// room for text.size() chars, and returns its end, or nullptr when the text
+// cannot be a number: another non-ASCII character, invalid UTF-8 or a
+// misplaced underscore.
 char* map_to_ascii(std::string_view text, char* out)
 {
     char* const first = out;
     const char* p = text.data();
     const char* const end = p + text.size();
-    char previous = ' ';
     bool underscore = false;  // an underscore waits for its digit
-    bool trailing = false;    // spaces after the number have begun
     char32_t zero = 0;        // digit zero of the last non-ASCII digit
+    // When all ten digits of that script are two bytes with one lead byte,
+    // its runs of digits are copied by a tight loop: the lead byte, and the
+    // second byte of its zero.
+    unsigned lead = 0, trail = 0;
     while (p != end) {
         char c = *p;
         if (static_cast<unsigned char>(c) < 0x80) {
@@ -287,23 +288,28 @@ char* map_to_ascii(std::string_view text, char* out)
             } else {
                 const int kind = unicode::classify(cp);
                 if (kind == unicode::other) return nullptr;
-                if (kind != unicode::space) zero = cp - static_cast<char32_t>(kind);
+                if (kind != unicode::space) {
+                    zero = cp - static_cast<char32_t>(kind);
+                    const bool two_bytes = zero < 0x800 && (zero & 0x3F) <= 0x3F - 9;
+                    lead = two_bytes ? 0xC0 | (zero >> 6) : 0;
+                    trail = 0x80 | (zero & 0x3F);
+                }
                 c = kind == unicode::space ? ' ' : static_cast<char>('0' + kind);
             }
         }
         if (c == '_') {
-            if (!is_digit(previous) || underscore) return nullptr;
+            if (underscore || out == first || !is_digit(out[-1])) return nullptr;
             underscore = true;
-            continue;
-        }
-        if (underscore && !is_digit(c)) return nullptr;
-        underscore = false;
-        previous = c;
-        if (is_space(c)) {
-            trailing = out != first;
         } else {
-            if (trailing) return nullptr;
+            if (underscore && !is_digit(c)) return nullptr;
+            underscore = false;
             *out++ = c;
+            if (lead != 0 && is_digit(c))
+                while (end - p >= 2 && static_cast<unsigned char>(p[0]) == lead &&
+                       static_cast<unsigned char>(p[1]) - trail < 10) {
+                    *out++ = static_cast<char>('0' + (static_cast<unsigned char>(p[1]) - trail));
+                    p += 2;
+                }
         }
     }
     return underscore ? nullptr : out;
@@ -378,7 +384,7 @@ std::string quote(std::string_view text)
         }
         const char* const mapped_end = map_to_ascii(text, buffer);
         double value;
-        if (mapped_end != nullptr && read_ascii(buffer, mapped_end, value)) return value;
+        if (mapped_end != nullptr && mapped_end != buffer && read_ascii(buffer, mapped_end, value)) return value;
     }
     throw unreadable_number(text);
 }

@@ -93,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(unicode, typed_text, testing::Values(
     typed_case{"\U0001D7CF\U0001D7D8", "10.0"}, typed_case{"\u0966\u0967", "1.0"},
     typed_case{"\x1c" "12\x1c", unreadable}, typed_case{"\u00b2", unreadable}, typed_case{"\u00bd", unreadable},
     typed_case{"1\u00a0000", unreadable}, typed_case{"\uff0d1", unreadable}, typed_case{"\u0661,\u0662", unreadable},
-    typed_case{"１２ｅ", unreadable}));
+    typed_case{"１２ｅ", unreadable}, typed_case{"\u0661\u06f2\u0663\u0664", "1234.0"},
+    typed_case{"\u0660\u0669\u0669", "99.0"}, typed_case{"1\u0662\u0663\u2003", "123.0"},
+    typed_case{std::string("1\0\x05" "\u00a0", 5), unreadable}, typed_case{std::string("\u0661\0\x01", 4), unreadable},
+    typed_case{std::string("\u09e6\0\x01", 5), unreadable},
+    typed_case{"\u0661\xd9", unreadable}, typed_case{"\u0661\xd9\xaa", unreadable}));
 
 INSTANTIATE_TEST_SUITE_P(unreadable_text, typed_text, testing::Values(
     typed_case{"", unreadable}, typed_case{"   ", unreadable}, typed_case{"abc", unreadable},
