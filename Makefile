@@ -7,7 +7,7 @@ MAKEFLAGS += --no-print-directory
 .PHONY: all configure run test test-sanitize fuzz bench unicode-tables clean
 
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target even-odd-quiz
 
 configure:
 	@test -f $(BUILD)/Makefile || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -15,7 +15,8 @@ configure:
 run: all
 	./$(BUILD)/even-odd-quiz
 
-test: all
+test: configure
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
