@@ -25,17 +25,25 @@ bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 // The characters trimmed from both ends of an answer: space, and tab to CR.
 bool is_space(char c) { return (c == ' ') | (static_cast<unsigned char>(c - '\t') < 5); }
 
-// Long runs of digits or spaces are skipped in blocks of 32 bytes, with
-// loops the compiler turns into vector compares.
+// Long runs of digits or spaces are skipped in blocks of 32 bytes: whether
+// a whole block is in the run is a loop the compiler turns into vector
+// compares.
 constexpr int block = 32;
+
+template <class In_run>
+bool whole_block(const char* b, In_run in_run)
+{
+    unsigned char other = 0;
+    for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!in_run(b[i]));
+    return other == 0;
+}
+
+constexpr auto digit = [](char c) { return is_digit(c); };
+constexpr auto space = [](char c) { return is_space(c); };
 
 const char* skip_digits(const char* p, const char* end)
 {
-    for (; end - p >= block; p += block) {
-        unsigned char other = 0;
-        for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!is_digit(p[i]));
-        if (other) break;
-    }
+    while (end - p >= block && whole_block(p, digit)) p += block;
     while (p != end && is_digit(*p)) ++p;
     return p;
 }
@@ -43,11 +51,7 @@ const char* skip_digits(const char* p, const char* end)
 const char* skip_spaces(const char* p, const char* end)
 {
     if (p == end || !is_space(*p)) return p;  // the usual answer
-    for (; end - p >= block; p += block) {
-        unsigned char other = 0;
-        for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!is_space(p[i]));
-        if (other) break;
-    }
+    while (end - p >= block && whole_block(p, space)) p += block;
     while (p != end && is_space(*p)) ++p;
     return p;
 }
@@ -55,11 +59,7 @@ const char* skip_spaces(const char* p, const char* end)
 const char* skip_spaces_back(const char* p, const char* end)
 {
     if (p == end || !is_space(end[-1])) return end;  // the usual answer
-    for (; end - p >= block; end -= block) {
-        unsigned char other = 0;
-        for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!is_space(end[i - block]));
-        if (other) break;
-    }
+    while (end - p >= block && whole_block(end - block, space)) end -= block;
     while (p != end && is_space(end[-1])) --end;
     return end;
 }
