@@ -231,11 +231,15 @@ bool judge_guess(double num, std::string_view guess)
     return is_word(guess, even ? "even" : "odd");
 }
 
-int run_quiz()
+void reset_streams()
 {
     in.begin = in.end = 0;
     in.at_end = in.after_cr = false;
     out.size = 0;
+}
+
+int run_quiz()
+{
     for (;;) {
         put("It is the time to see if we could do better 😃\n");
         put("--------------------\n");
@@ -256,7 +260,7 @@ int run_quiz()
     return 0;
 }
 
-int main()
+int quiz_main()
 {
     try {
         const int status = run_quiz();

@@ -9,6 +9,11 @@ struct end_of_input : std::runtime_error {
     end_of_input() : std::runtime_error("end of input") {}
 };
 
+// The program: plays the quiz, and when it fails writes one line saying why
+// to standard error. Returns the exit status, 0 after "program exited" and
+// 1 after a failure. main() only calls it.
+int quiz_main();
+
 // Plays turns until the player answers n to the play-again question, then
 // says goodbye and returns the exit status 0. Throws unreadable_number,
 // end_of_input, or std::system_error when standard input or output fails.
@@ -22,3 +27,8 @@ std::string_view ask(std::string_view prompt);
 // Whether the guess is right: "even" for a finite whole multiple of 2, zero
 // of either sign included, and "odd" for every other value, in any case.
 bool judge_guess(double num, std::string_view guess);
+
+// Forgets what the input and output buffers hold, as at the start of the
+// process. For the dialogue fuzzer, which plays a whole game per input in
+// one process; the program itself never needs it.
+void reset_streams();

@@ -1,6 +1,6 @@
-// Fuzzes the whole dialogue: quiz_main (the program's main, built into
-// quiz_loop_in_process) reads the input from a memfd on descriptor 0 and
-// writes to memfds on descriptors 1 and 2. A small model of the dialogue,
+// Fuzzes the whole dialogue: quiz_main, the body of the program's main,
+// reads the input from a memfd on descriptor 0 and writes to memfds on
+// descriptors 1 and 2. A small model of the dialogue,
 // written here independently of the loop, says what the input implies:
 // the exact bytes on standard output, the exit status, and the one line on
 // standard error when the run fails.
@@ -27,8 +27,8 @@
 
 #include "escaped.h"
 #include "number_text.h"
+#include "quiz_loop.h"
 
-int quiz_main();
 
 namespace {
 
@@ -222,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     redirect(input_fd, 0);
     redirect(output_fd, 1);
     redirect(error_fd, 2);
+    reset_streams();
     const int status = quiz_main();
     for (int fd = 0; fd < 3; ++fd) redirect(saved_fd[fd], fd);
 
