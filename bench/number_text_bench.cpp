@@ -5,7 +5,10 @@
 // Benchmark names are <what>/<set>:
 //   parse/<set>, from_chars/<set>  for the sets shortest, digits17, small_int, long100
 //   parse/unicode                  the shortest set in Arabic-Indic digits between no-break spaces
-//   format/shortest, to_chars/shortest  the doubles of the shortest set
+//   format/<set>, to_chars/<set>   the doubles of the sets shortest, typed
+//                                  (numbers as people type them: whole, or with
+//                                  one to three decimals), canada and mesh (the
+//                                  numbers of the reference files, when present)
 // The parse benchmarks also report the counter "allocs": operator new calls
 // during one pass over their set after a warm-up pass.
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <random>
 #include <string>
@@ -55,6 +59,7 @@ constexpr std::size_t set_size = 4096;
 
 struct sets {
     std::vector<double> values;  // the doubles of the shortest set
+    std::vector<double> typed;   // whole numbers and numbers with a few decimals
     std::vector<std::string> shortest, digits17, small_int, long100, unicode;
 };
 
@@ -96,6 +101,8 @@ sets make_sets()
         s.unicode.push_back(arabic_indic(s.shortest.back()));
         s.digits17.emplace_back(text, static_cast<std::size_t>(std::snprintf(text, sizeof text, "%.17g", random_double(rng))));
         s.small_int.emplace_back(text, std::to_chars(text, text + sizeof text, rng() % 100'000).ptr);
+        static constexpr double scale[] = {1, 10, 100, 1000};
+        s.typed.push_back((static_cast<double>(rng() % 2'000'000) - 1e6) / scale[rng() % 4]);
 
         // 100 significant digits with the point somewhere among them.
         std::string digits(100, '0');
@@ -105,6 +112,19 @@ sets make_sets()
         s.long100.push_back(digits);
     }
     return s;
+}
+
+// The numbers of a reference file, one a line, or nothing when the file is
+// not there.
+std::vector<double> read_numbers(const std::string& path)
+{
+    std::vector<double> values;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        double value;
+        if (std::from_chars(line.data(), line.data() + line.size(), value).ec == std::errc{}) values.push_back(value);
+    }
+    return values;
 }
 
 void bench_parse(benchmark::State& state, const std::vector<std::string>* set)
@@ -179,8 +199,19 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("from_chars/") + name).c_str(), bench_from_chars, set);
     }
     benchmark::RegisterBenchmark("parse/unicode", bench_parse, &s.unicode);
-    benchmark::RegisterBenchmark("format/shortest", bench_format, &s.values);
-    benchmark::RegisterBenchmark("to_chars/shortest", bench_to_chars, &s.values);
+    static const std::vector<double> canada = read_numbers(QUIZ_BENCH_DATA "/canada.txt");
+    static const std::vector<double> mesh = read_numbers(QUIZ_BENCH_DATA "/mesh.txt");
+    if (canada.empty() || mesh.empty())
+        std::fprintf(stderr, "number_text_bench: %s/{canada,mesh}.txt are missing: their benchmarks are left out\n", QUIZ_BENCH_DATA);
+    const struct {
+        const char* name;
+        const std::vector<double>* values;
+    } value_sets[] = {{"shortest", &s.values}, {"typed", &s.typed}, {"canada", &canada}, {"mesh", &mesh}};
+    for (const auto& [name, values] : value_sets) {
+        if (values->empty()) continue;
+        benchmark::RegisterBenchmark((std::string("format/") + name).c_str(), bench_format, values);
+        benchmark::RegisterBenchmark((std::string("to_chars/") + name).c_str(), bench_to_chars, values);
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

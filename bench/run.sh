@@ -93,21 +93,23 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("run_type") == "iteration" and (b["run_name"] not in runs or b["cpu_time"] < runs[b["run_name"]]["cpu_time"]):
         runs[b["run_name"]] = b
 
-def ns(name):  # least CPU nanoseconds per item (an iteration is one pass over a set of 4096)
-    b = runs[name]
-    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-    return b["cpu_time"] * scale / 4096
+def ns(name):  # least CPU nanoseconds per item
+    return 1e9 / runs[name]["items_per_second"]
 
 def row(name, measured, goal, ok):
     print(f"{name:<40} {measured:<44} {goal:<16} {'PASS' if ok else 'MISS'}")
 
 for s in ("shortest", "digits17", "small_int", "long100"):
     a, b = ns(f"parse/{s}"), ns(f"from_chars/{s}")
-    row(f"parse_number / from_chars, {s}", f"{a / b:.2f}x ({a:.1f} / {b:.1f} ns)", "<= 1.25x", a / b <= 1.25)
+    row(f"parse_number / from_chars, {s}", f"{a / b:.2f}x ({a:.1f} / {b:.1f} ns)", "<= 1.15x", a / b <= 1.15)
 a, b = ns("parse/unicode"), ns("parse/shortest")
 row("parse_number unicode / ascii", f"{a / b:.2f}x ({a:.1f} / {b:.1f} ns)", "<= 3x", a / b <= 3)
-a, b = ns("format/shortest"), ns("to_chars/shortest")
-row("format_number / to_chars", f"{a / b:.2f}x ({a:.1f} / {b:.1f} ns)", "<= 1.15x", a / b <= 1.15)
+for s, goal in (("shortest", 1.15), ("typed", 1.0), ("canada", 1.05), ("mesh", 1.0)):
+    if f"format/{s}" not in runs:
+        row(f"format_number / to_chars, {s}", "not run: data missing", f"<= {goal}x", False)
+        continue
+    a, b = ns(f"format/{s}"), ns(f"to_chars/{s}")
+    row(f"format_number / to_chars, {s}", f"{a / b:.2f}x ({a:.1f} / {b:.1f} ns)", f"<= {goal}x", a / b <= goal)
 ascii = max(runs[f"parse/{s}"]["allocs"] for s in ("shortest", "digits17", "small_int", "long100"))
 uni = runs["parse/unicode"]["allocs"]
 row("operator new per 4096 parses, ascii", f"{ascii:.0f}", "0", ascii == 0)
@@ -141,8 +143,8 @@ for _ in range(n):  # interleaved, so that drift hits both alike
     codes.add(code)
     times["true"].append(run(["/bin/true"])[0])
 q, t = statistics.median(times["quiz"]) / 1e3, statistics.median(times["true"]) / 1e3
-ok = q / t <= 1.5 and codes == {1}
-print(f"{'start-up: quiz < /dev/null / true':<40} {f'{q / t:.2f}x ({q:.0f} / {t:.0f} us, median of {n})':<44} {'<= 1.5x':<16} {'PASS' if ok else 'MISS'}"
+ok = q / t <= 0.9 and codes == {1}
+print(f"{'start-up: quiz < /dev/null / true':<40} {f'{q / t:.2f}x ({q:.0f} / {t:.0f} us, median of {n})':<44} {'<= 0.9x':<16} {'PASS' if ok else 'MISS'}"
       + ("" if codes == {1} else f"  (quiz exit status {sorted(codes)}, expected 1)"))
 EOF
 }
