@@ -159,14 +159,6 @@ char* shorten(const char* p, const char* whole_end, const char* mantissa_end, co
     return std::to_chars(out, out + 16, std::clamp(power + read_exponent(mantissa_end, end), -limit, limit)).ptr;
 }
 
-bool equals_lower(const char* p, const char* end, std::string_view word)
-{
-    if (static_cast<std::size_t>(end - p) != word.size()) return false;
-    for (char w : word)
-        if ((*p++ | 0x20) != w) return false;
-    return true;
-}
-
 // Reads an unsigned number or special value, p..end, that plain from_chars
 // did not take: checks it against the syntax, and reads numbers out of range
 // or too long for from_chars alone. Returns false when it does not match.
@@ -181,9 +173,10 @@ bool equals_lower(const char* p, const char* end, std::string_view word)
         any_digit = any_digit || q != fraction;
     }
     if (!any_digit) {
-        if (equals_lower(p, end, "inf") || equals_lower(p, end, "infinity"))
+        const std::string_view name(p, static_cast<std::size_t>(end - p));
+        if (equals_folded(name, "inf") || equals_folded(name, "infinity"))
             magnitude = HUGE_VAL;
-        else if (equals_lower(p, end, "nan"))
+        else if (equals_folded(name, "nan"))
             magnitude = NAN;
         else
             return false;

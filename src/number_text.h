@@ -21,6 +21,22 @@ double parse_number(std::string_view text);
 // The longest display form: "-2.2250738585072014e-308".
 constexpr std::size_t max_display_length = 24;
 
+// Whether `text` with A-Z folded to a-z is `word`, which is lower-case
+// ASCII. The names inf, infinity and nan are read in either case this way.
+// For the dialogue's answers it decides the same as the full Unicode
+// lower-case mapping would: no character outside A-Z lower-cases to a text
+// that equals "even", "odd" or "n" (KELVIN SIGN gives k, DOTTED CAPITAL I
+// gives i and a combining dot).
+inline bool equals_folded(std::string_view text, std::string_view word)
+{
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c) != word[i]) return false;
+    }
+    return true;
+}
+
 // Writes the display form of `value` (shortest digits that read back to the
 // same double; fixed notation for decimal exponents -4 to 15, scientific
 // otherwise; "inf", "-inf", "nan") to `out`, which must have room for

@@ -154,25 +154,6 @@ const char* find_line_end(const char* p, const char* end)
     return cr ? cr : lf ? lf : end;
 }
 
-// Whether the answer, lower-cased, is the word. The word is lower-case
-// ASCII, and no character outside A-Z lower-cases to a letter of it, so
-// folding A-Z is enough.
-bool is_word(std::string_view answer, std::string_view word)
-{
-    if (answer.size() != word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = answer[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c) != word[i]) return false;
-    }
-    return true;
-}
-
-char* append(char* out_end, std::string_view text)
-{
-    std::memcpy(out_end, text.data(), text.size());
-    return out_end + text.size();
-}
-
 void report(std::string_view cause)
 {
     // One line on standard error; if even that fails there is nowhere left to tell.
@@ -228,7 +209,7 @@ bool judge_guess(double num, std::string_view guess)
     // comparisons, and so does every fraction below 2 but zero: all odd.
     const double a = std::fabs(num);
     const bool even = a == 0 || (a >= 2 && a <= std::numeric_limits<double>::max() && std::trunc(a * 0.5) == a * 0.5);
-    return is_word(guess, even ? "even" : "odd");
+    return equals_folded(guess, even ? "even" : "odd");
 }
 
 void reset_streams()
@@ -245,8 +226,9 @@ int run_quiz()
         put("--------------------\n");
         const double num = parse_number(ask("Enter the number: "));
 
-        char question[max_display_length + 32];
-        char* question_end = append(format_number(num, question), " is even or odd? 🤔🤔\n");
+        constexpr std::string_view question_tail = " is even or odd? 🤔🤔\n";
+        char question[max_display_length + question_tail.size()];
+        const char* const question_end = std::ranges::copy(question_tail, format_number(num, question)).out;
         const std::string_view guess = ask({question, static_cast<std::size_t>(question_end - question)});
         if (judge_guess(num, guess))
             put("Bravoooo!!! 🥳🥳🥳\n");
@@ -254,7 +236,7 @@ int run_quiz()
             put("wrong 😨, No problem, let's try again 😀\n");
 
         const std::string_view repeat = ask("-> do you want to perform another password? (y/n)");
-        if (is_word(repeat, "n")) break;
+        if (equals_folded(repeat, "n")) break;
     }
     put("program exited\n");
     return 0;
