@@ -1,4 +1,23 @@
 // Reading typed numbers and writing them back in their display form.
+//
+// Reading an answer takes five stages, each working on what the one before
+// it left:
+//   1. map          non-ASCII white space becomes a space and non-ASCII
+//                   decimal digits the ASCII digit of their value; any other
+//                   non-ASCII character, or invalid UTF-8, is unreadable;
+//   2. underscores  each must stand between two ASCII digits, and goes;
+//   3. trim         spaces, tabs, LF, VT, FF and CR go from both ends;
+//   4. match        what is left must be a number or a special value; the
+//                   match hands a parsed_number (sign, digit spans, exponent,
+//                   leading digit) to the last stage;
+//   5. value        the parsed_number becomes the double, correctly rounded,
+//                   without another look at the text.
+// Most answers are plain ASCII numbers, and a fast path reads those without
+// the stages (read_plain); the tests run it against them.
+//
+// Writing a number first finds its shortest digits and their decimal
+// exponent, a decimal_digits, by one of three paths; then write_layout lays
+// them out in fixed or scientific notation.
 #include "number_text.h"
 
 #include <algorithm>
@@ -14,20 +33,18 @@
 
 namespace {
 
-char* copy_text(std::string_view text, char* out)
-{
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
+// ---------------------------------------------------------------------------
+// Characters
+// ---------------------------------------------------------------------------
 
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The characters trimmed from both ends of an answer: space, and tab to CR.
 bool is_space(char c) { return (c == ' ') | (static_cast<unsigned char>(c - '\t') < 5); }
 
-// Long runs of digits or spaces are skipped in blocks of 32 bytes: whether
-// a whole block is in the run is a loop the compiler turns into vector
-// compares.
+// Long runs of digits, zeros or spaces are skipped in blocks of 32 bytes:
+// whether a whole block is in the run is a loop the compiler turns into
+// vector compares.
 constexpr int block = 32;
 
 template <class In_run>
@@ -38,22 +55,25 @@ bool whole_block(const char* b, In_run in_run)
     return other == 0;
 }
 
-constexpr auto digit = [](char c) { return is_digit(c); };
-constexpr auto space = [](char c) { return is_space(c); };
-
-const char* skip_digits(const char* p, const char* end)
+template <class In_run>
+const char* skip_run(const char* p, const char* end, In_run in_run)
 {
-    while (end - p >= block && whole_block(p, digit)) p += block;
-    while (p != end && is_digit(*p)) ++p;
+    while (end - p >= block && whole_block(p, in_run)) p += block;
+    while (p != end && in_run(*p)) ++p;
     return p;
 }
+
+constexpr auto digit = [](char c) { return is_digit(c); };
+constexpr auto zero = [](char c) { return c == '0'; };
+constexpr auto space = [](char c) { return is_space(c); };
+
+const char* skip_digits(const char* p, const char* end) { return skip_run(p, end, digit); }
+const char* skip_zeros(const char* p, const char* end) { return skip_run(p, end, zero); }
 
 const char* skip_spaces(const char* p, const char* end)
 {
     if (p == end || !is_space(*p)) return p;  // the usual answer
-    while (end - p >= block && whole_block(p, space)) p += block;
-    while (p != end && is_space(*p)) ++p;
-    return p;
+    return skip_run(p, end, space);
 }
 
 const char* skip_spaces_back(const char* p, const char* end)
@@ -67,7 +87,8 @@ const char* skip_spaces_back(const char* p, const char* end)
 // Decodes the UTF-8 sequence at p (p < end) into cp and returns its length,
 // or 0 when the bytes there are not valid UTF-8: a stray continuation byte,
 // an overlong form, an encoded surrogate, a value above U+10FFFF, or a
-// sequence cut short.
+// sequence cut short. Always inlined: the mapping loop calls it for every
+// non-ASCII character, and most of them take its first two branches.
 [[gnu::always_inline]] inline int decode_utf8(const char* p, const char* end, char32_t& cp)
 {
     const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
@@ -105,208 +126,298 @@ const char* skip_spaces_back(const char* p, const char* end)
     return len;
 }
 
-// The exponent of a number whose mantissa ends at q (end when it has none),
-// saturated far beyond any digit count that could offset it.
-std::int64_t read_exponent(const char* q, const char* end)
-{
-    if (q == end) return 0;
-    ++q;  // e or E
-    const bool negative = *q == '-';
-    if (*q == '+' || *q == '-') ++q;
-    std::int64_t exponent = 0;
-    for (; q != end; ++q)
-        if (exponent < 100'000'000'000'000'000) exponent = exponent * 10 + (*q - '0');
-    return negative ? -exponent : exponent;
-}
+// ---------------------------------------------------------------------------
+// Reading: stages 1 to 3, from the answer to plain ASCII
+// ---------------------------------------------------------------------------
 
-// The first significant digit of the mantissa p..mantissa_end, whose whole
-// part ends at whole_end, or mantissa_end when it is all zeros; sets power
-// so that the mantissa reads as a point, the digits from there on, times
-// ten to that power.
-const char* leading_digit(const char* p, const char* whole_end, const char* mantissa_end, std::int64_t& power)
+// Stage 1. Writes the answer to out, which has room for text.size() chars
+// (no character maps to more bytes than it has), with non-ASCII white space
+// as a space and non-ASCII decimal digits as the ASCII digit of their value.
+// Returns the end of what it wrote, or nullptr when the answer holds another
+// non-ASCII character or invalid UTF-8.
+char* map_to_ascii(std::string_view text, char* out)
 {
-    const char* q = p;
-    while (q != mantissa_end && (*q == '0' || *q == '.')) ++q;
-    power = q < whole_end ? whole_end - q : whole_end + 1 - q;
-    return q;
-}
-
-// More significant digits than this never change how a decimal rounds to a
-// double, as long as a nonzero digit stands in for any that are dropped.
-constexpr std::ptrdiff_t kept_digits = 768;
-
-// Rewrites a number with a very long mantissa or exponent (from_chars stops
-// counting exponent digits at some point, which a mantissa of hundreds of
-// millions of digits can make visible) as a short one of the same value:
-// "." then at most kept_digits significant digits and a sticky digit, then
-// an exponent clamped far beyond the range of doubles. p..end is the
-// unsigned number; out needs room for kept_digits + 24 chars.
-char* shorten(const char* p, const char* whole_end, const char* mantissa_end, const char* end, char* out)
-{
-    std::int64_t power;
-    const char* q = leading_digit(p, whole_end, mantissa_end, power);
-    if (q == mantissa_end) return copy_text("0", out);
-    *out++ = '.';
-    std::ptrdiff_t count = 0;
-    for (; q != mantissa_end && count < kept_digits; ++q) {
-        if (*q == '.') continue;
-        *out++ = *q;
-        ++count;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    char32_t zero = 0;  // digit zero of the script of the last non-ASCII digit
+    // When the ten digits of that script are two bytes each with one lead
+    // byte, a run of them is copied by a tight loop that compares the lead
+    // byte and the second byte's distance from that of zero.
+    unsigned lead = 0, trail = 0;
+    while (p != end) {
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            *out++ = *p++;
+            continue;
+        }
+        char32_t cp;
+        const int len = decode_utf8(p, end, cp);
+        if (len == 0) return nullptr;
+        p += len;
+        if (cp - zero < 10) {  // another digit of the same script
+            *out++ = static_cast<char>('0' + (cp - zero));
+        } else {
+            const int kind = unicode::classify(cp);
+            if (kind == unicode::other) return nullptr;
+            if (kind == unicode::space) {
+                *out++ = ' ';
+                continue;
+            }
+            zero = cp - static_cast<char32_t>(kind);
+            const bool two_bytes = zero < 0x800 && (zero & 0x3F) <= 0x3F - 9;
+            lead = two_bytes ? 0xC0 | (zero >> 6) : 0;
+            trail = 0x80 | (zero & 0x3F);
+            *out++ = static_cast<char>('0' + kind);
+        }
+        if (lead != 0)
+            while (end - p >= 2 && static_cast<unsigned char>(p[0]) == lead &&
+                   static_cast<unsigned char>(p[1]) - trail < 10) {
+                *out++ = static_cast<char>('0' + (static_cast<unsigned char>(p[1]) - trail));
+                p += 2;
+            }
     }
-    if (std::any_of(q, mantissa_end, [](char c) { return c != '0' && c != '.'; })) *out++ = '1';
-    *out++ = 'e';
-    const std::int64_t limit = 1'000'000;
-    return std::to_chars(out, out + 16, std::clamp(power + read_exponent(mantissa_end, end), -limit, limit)).ptr;
+    return out;
 }
 
-// Reads an unsigned number or special value, p..end, that plain from_chars
-// did not take: checks it against the syntax, and reads numbers out of range
-// or too long for from_chars alone. Returns false when it does not match.
-[[gnu::noinline]] bool read_checked(const char* p, const char* end, double& magnitude)
+// Stage 2. Drops, in place, every underscore of [first, end) that stands
+// between two ASCII digits, and returns the new end; returns nullptr when
+// an underscore stands anywhere else. The character before an underscore
+// is the last one kept, since an underscore before that one would have
+// failed already.
+char* drop_underscores(char* first, char* end)
 {
+    char* out = static_cast<char*>(std::memchr(first, '_', static_cast<std::size_t>(end - first)));
+    if (out == nullptr) return end;
+    for (const char* p = out; p != end; ++p) {
+        if (*p != '_')
+            *out++ = *p;
+        else if (out == first || !is_digit(out[-1]) || p + 1 == end || !is_digit(p[1]))
+            return nullptr;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Reading: stage 4, match
+// ---------------------------------------------------------------------------
+
+// Exponents are read up to this size and then held there: it is far beyond
+// any count of digits that could offset it, so a held exponent still puts
+// the value beyond the range of doubles in the right direction.
+constexpr std::int64_t exponent_limit = 1'000'000'000'000'000'000;
+
+// A number as the match found it: everything the value stage needs, so
+// that the text is not read again.
+struct parsed_number {
+    enum class form : unsigned char { number, infinity, nan };
+    form kind;
+    bool negative;
+    std::string_view integer;   // the digits before the point
+    std::string_view fraction;  // the digits after the point
+    // Where the significant digits begin, counted in the digits of integer
+    // then fraction; all the digits are zeros when it is the count of them.
+    std::size_t leading;
+    // The value is 0.d1d2d3... times ten to this power, d1 being the leading
+    // digit: the position of the point after it plus the written exponent.
+    std::int64_t decimal_exponent;
+};
+
+// Stage 4. Matches trimmed ASCII text p..end as a number or a special
+// value. Returns false when it is neither.
+bool match(const char* p, const char* end, parsed_number& n)
+{
+    n.negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+
     const char* q = skip_digits(p, end);
-    const char* const whole_end = q;
-    bool any_digit = q != p;
+    n.integer = {p, static_cast<std::size_t>(q - p)};
+    n.fraction = {};
     if (q != end && *q == '.') {
         const char* fraction = ++q;
         q = skip_digits(q, end);
-        any_digit = any_digit || q != fraction;
+        n.fraction = {fraction, static_cast<std::size_t>(q - fraction)};
     }
-    if (!any_digit) {
+    if (n.integer.empty() && n.fraction.empty()) {
         const std::string_view name(p, static_cast<std::size_t>(end - p));
         if (equals_folded(name, "inf") || equals_folded(name, "infinity"))
-            magnitude = HUGE_VAL;
+            n.kind = parsed_number::form::infinity;
         else if (equals_folded(name, "nan"))
-            magnitude = NAN;
+            n.kind = parsed_number::form::nan;
         else
             return false;
-    } else {
-        const char* const mantissa_end = q;
-        const char* exponent = q;
-        if (q != end && (*q | 0x20) == 'e') {
-            ++q;
-            if (q != end && (*q == '+' || *q == '-')) ++q;
-            exponent = q;
-            q = skip_digits(q, end);
-            if (q == exponent) return false;
-        }
-        if (q != end) return false;
-
-        // The text now has the form from_chars reads, and it rounds
-        // correctly; out of range it leaves the value unset.
-        char short_form[kept_digits + 24];
-        const char* first = p;
-        const char* last = end;
-        if (mantissa_end - p > kept_digits || end - exponent > 8) {
-            first = short_form;
-            last = shorten(p, whole_end, mantissa_end, end, short_form);
-        }
-        const auto [stop, error] = std::from_chars(first, last, magnitude);
-        if (error == std::errc::result_out_of_range) {
-            // Out of range is above 1e308 or below 1e-323: which one shows
-            // in whether the value is at least 1.
-            std::int64_t power;
-            leading_digit(p, whole_end, mantissa_end, power);
-            magnitude = power + read_exponent(mantissa_end, end) > 0 ? HUGE_VAL : 0.0;
-        } else if (error != std::errc{} || stop != last) {
-            return false;
-        }
+        return true;
     }
+
+    std::int64_t exponent = 0;
+    if (q != end && (*q | 0x20) == 'e') {
+        ++q;
+        const bool negative = q != end && *q == '-';
+        if (q != end && (*q == '+' || *q == '-')) ++q;
+        const char* const digits_end = skip_digits(q, end);
+        if (digits_end == q) return false;
+        for (; q != digits_end && exponent < exponent_limit / 10; ++q) exponent = exponent * 10 + (*q - '0');
+        q = digits_end;
+        if (negative) exponent = -exponent;
+    }
+    if (q != end) return false;
+
+    n.kind = parsed_number::form::number;
+    const auto count = [](const char* from, const char* to) { return static_cast<std::size_t>(to - from); };
+    const char* first = skip_zeros(n.integer.data(), n.integer.data() + n.integer.size());
+    n.leading = count(n.integer.data(), first);
+    if (n.leading == n.integer.size())
+        n.leading += count(n.fraction.data(), skip_zeros(n.fraction.data(), n.fraction.data() + n.fraction.size()));
+    n.decimal_exponent = static_cast<std::int64_t>(n.integer.size()) - static_cast<std::int64_t>(n.leading) + exponent;
     return true;
 }
 
-// Reads ASCII text without underscores: spaces around, then a number or a
-// special value and nothing else. Returns false when it does not match.
-bool read_ascii(const char* p, const char* end, double& value)
+// ---------------------------------------------------------------------------
+// Reading: stage 5, value
+// ---------------------------------------------------------------------------
+
+// More significant digits than this never change how a decimal rounds to a
+// double, as long as a nonzero digit stands in for any that are dropped:
+// the exact halfway point between two doubles has at most 767 of them.
+constexpr std::size_t kept_digits = 768;
+
+// The text rounded by from_chars: "." then the kept digits and a sticky
+// digit, "e" and an exponent of at most three digits with its sign.
+constexpr std::size_t short_form_size = 1 + kept_digits + 1 + 1 + 4;
+
+// Decimal exponents of the leading digit past these give infinity and zero
+// without rounding: 0.d1... times 10^310 is at least 10^309, above the
+// largest double, and times 10^-324 below 10^-325, under half the least
+// subnormal (4.9e-324).
+constexpr std::int64_t max_decimal_exponent = 309;
+constexpr std::int64_t min_decimal_exponent = -323;
+
+// Stage 5 for a number with a nonzero digit and a decimal exponent in range:
+// its kept significant digits, a sticky digit when a nonzero one is dropped,
+// and the exponent, rounded by from_chars.
+double round_digits(const parsed_number& n)
+{
+    char text[short_form_size];
+    char* out = text;
+    *out++ = '.';
+    std::size_t room = kept_digits;
+    // Copies what fits of digits and returns the rest of them.
+    const auto keep = [&](std::string_view digits) {
+        const std::size_t size = std::min(room, digits.size());
+        std::memcpy(out, digits.data(), size);
+        out += size;
+        room -= size;
+        return digits.substr(size);
+    };
+    const std::size_t in_integer = std::min(n.leading, n.integer.size());
+    const std::string_view integer_rest = keep(n.integer.substr(in_integer));
+    const std::string_view fraction_rest = keep(n.fraction.substr(n.leading - in_integer));
+    const auto nonzero = [](std::string_view digits) {
+        return skip_zeros(digits.data(), digits.data() + digits.size()) != digits.data() + digits.size();
+    };
+    if (nonzero(integer_rest) || nonzero(fraction_rest)) *out++ = '1';
+    *out++ = 'e';
+    out = std::to_chars(out, text + short_form_size, n.decimal_exponent).ptr;
+
+    double magnitude;
+    // Out of range, from_chars leaves the value unset: the decimal exponent
+    // tells which end of the range it fell off.
+    if (std::from_chars(text, out, magnitude).ec == std::errc::result_out_of_range)
+        magnitude = n.decimal_exponent > 0 ? HUGE_VAL : 0.0;
+    return magnitude;
+}
+
+// Stage 5: the double nearest the parsed number, ties to even; infinity or
+// zero, with the sign, beyond the range of doubles.
+double value_of(const parsed_number& n)
+{
+    double magnitude;
+    if (n.kind == parsed_number::form::infinity)
+        magnitude = HUGE_VAL;
+    else if (n.kind == parsed_number::form::nan)
+        magnitude = NAN;
+    else if (n.leading == n.integer.size() + n.fraction.size() || n.decimal_exponent < min_decimal_exponent)
+        magnitude = 0.0;
+    else if (n.decimal_exponent > max_decimal_exponent)
+        magnitude = HUGE_VAL;
+    else
+        magnitude = round_digits(n);
+    return n.negative ? -magnitude : magnitude;
+}
+
+// ---------------------------------------------------------------------------
+// Reading: the stages in order, and the fast path
+// ---------------------------------------------------------------------------
+
+// The fast path, for trimmed ASCII text without underscores. Whole numbers
+// of up to 15 digits are exact in a double and are read here; text that
+// starts with a digit or a point and that from_chars reads whole, in range,
+// is a number of exactly our syntax (from_chars takes no sign there, no
+// hexadecimal and no names in that position), correctly rounded. At more
+// than kept_digits chars the stages read it instead: from_chars stops
+// counting exponent digits at some point, which a mantissa of hundreds of
+// millions of digits could offset. Returns false for anything else.
+bool read_plain(const char* p, const char* end, double& value)
+{
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    double magnitude;
+    bool ok = false;
+    if (end - p <= 15) {
+        std::uint64_t n = 0;
+        const char* q = p;
+        while (q != end && is_digit(*q)) n = n * 10 + static_cast<unsigned>(*q++ - '0');
+        magnitude = static_cast<double>(n);
+        ok = q == end && q != p;
+    }
+    if (!ok && p != end && (is_digit(*p) || *p == '.') && end - p <= static_cast<std::ptrdiff_t>(kept_digits)) {
+        const auto [stop, error] = std::from_chars(p, end, magnitude);
+        ok = stop == end && error == std::errc{};
+    }
+    if (ok) value = negative ? -magnitude : magnitude;
+    return ok;
+}
+
+// Stages 3 to 5, on text that is ASCII without underscores; with `fast`,
+// the fast path first.
+bool read_ascii(const char* p, const char* end, bool fast, double& value)
 {
     p = skip_spaces(p, end);
     end = skip_spaces_back(p, end);
     if (p == end) return false;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-
-    double magnitude;
-    if (end - p <= 15) {
-        // Whole numbers of up to 15 digits are exact in a double.
-        std::uint64_t n = 0;
-        const char* q = p;
-        while (q != end && is_digit(*q)) n = n * 10 + static_cast<unsigned>(*q++ - '0');
-        if (q == end && q != p) {
-            magnitude = static_cast<double>(n);
-            value = negative ? -magnitude : magnitude;
-            return true;
-        }
-    }
-    // Starting with a digit or a point, from_chars reads exactly our syntax
-    // and rounds correctly at this length: what it takes whole is a number.
-    bool ok = false;
-    if (p != end && (is_digit(*p) || *p == '.') && end - p <= kept_digits) {
-        const auto [stop, error] = std::from_chars(p, end, magnitude);
-        ok = stop == end && error == std::errc{};
-    }
-    if (!ok && !read_checked(p, end, magnitude)) return false;
-    value = negative ? -magnitude : magnitude;
+    if (fast && read_plain(p, end, value)) return true;
+    parsed_number n;
+    if (!match(p, end, n)) return false;
+    value = value_of(n);
     return true;
 }
 
-// The class of every code point below U+0800, all of two-byte UTF-8.
-// Maps the answer to ASCII: non-ASCII white space becomes a space and
-// non-ASCII decimal digits the ASCII digit of their value; underscores
-// between two digits are dropped. Writes the mapped text to out, which has
-// room for text.size() chars, and returns its end, or nullptr when the text
-// cannot be a number: another non-ASCII character, invalid UTF-8 or a
-// misplaced underscore.
-char* map_to_ascii(std::string_view text, char* out)
+// All five stages.
+double read_number(std::string_view text, bool fast)
 {
-    char* const first = out;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    bool underscore = false;  // an underscore waits for its digit
-    char32_t zero = 0;        // digit zero of the last non-ASCII digit
-    // When all ten digits of that script are two bytes with one lead byte,
-    // its runs of digits are copied by a tight loop: the lead byte, and the
-    // second byte of its zero.
-    unsigned lead = 0, trail = 0;
-    while (p != end) {
-        char c = *p;
-        if (static_cast<unsigned char>(c) < 0x80) {
-            ++p;
-        } else {
-            char32_t cp;
-            const int len = decode_utf8(p, end, cp);
-            if (len == 0) return nullptr;
-            p += len;
-            if (cp - zero < 10) {
-                c = static_cast<char>('0' + (cp - zero));  // another digit of the same script
-            } else {
-                const int kind = unicode::classify(cp);
-                if (kind == unicode::other) return nullptr;
-                if (kind != unicode::space) {
-                    zero = cp - static_cast<char32_t>(kind);
-                    const bool two_bytes = zero < 0x800 && (zero & 0x3F) <= 0x3F - 9;
-                    lead = two_bytes ? 0xC0 | (zero >> 6) : 0;
-                    trail = 0x80 | (zero & 0x3F);
-                }
-                c = kind == unicode::space ? ' ' : static_cast<char>('0' + kind);
-            }
-        }
-        if (c == '_') {
-            if (underscore || out == first || !is_digit(out[-1])) return nullptr;
-            underscore = true;
-        } else {
-            if (underscore && !is_digit(c)) return nullptr;
-            underscore = false;
-            *out++ = c;
-            if (lead != 0 && is_digit(c))
-                while (end - p >= 2 && static_cast<unsigned char>(p[0]) == lead &&
-                       static_cast<unsigned char>(p[1]) - trail < 10) {
-                    *out++ = static_cast<char>('0' + (static_cast<unsigned char>(p[1]) - trail));
-                    p += 2;
-                }
-        }
+    double value;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // Stages 1 and 2 leave ASCII text without underscores as it is.
+    if (std::none_of(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; })) {
+        if (read_ascii(begin, end, fast, value)) return value;
+        throw unreadable_number(text);
     }
-    return underscore ? nullptr : out;
+    // The mapped text is never longer than the answer.
+    char local[256];
+    std::unique_ptr<char[]> large;
+    char* buffer = local;
+    if (text.size() > sizeof local) {
+        large = std::make_unique_for_overwrite<char[]>(text.size());
+        buffer = large.get();
+    }
+    char* mapped_end = map_to_ascii(text, buffer);
+    if (mapped_end != nullptr) mapped_end = drop_underscores(buffer, mapped_end);
+    if (mapped_end != nullptr && read_ascii(buffer, mapped_end, fast, value)) return value;
+    throw unreadable_number(text);
 }
+
+// ---------------------------------------------------------------------------
+// Error report
+// ---------------------------------------------------------------------------
 
 bool is_format_control(char32_t cp)
 {
@@ -359,27 +470,133 @@ std::string quote(std::string_view text)
     return out;
 }
 
-// Reads an answer that plain reading did not take: one with non-ASCII
-// characters or underscores is mapped to ASCII first; any other is
-// unreadable.
-[[gnu::noinline]] double parse_mapped(std::string_view text)
+
+// ---------------------------------------------------------------------------
+// Writing: shortest digits
+// ---------------------------------------------------------------------------
+
+// The shortest digits that read back to a double are never more than 17.
+constexpr int max_digits = 17;
+
+// A finite nonzero magnitude as its shortest digits d1..dn, d1 nonzero and
+// dn nonzero, and the decimal exponent e with which it reads d1.d2...dn
+// times 10^e. Every path to the display form fills one of these.
+struct decimal_digits {
+    char digits[max_digits];
+    int count;
+    int exponent;
+};
+
+// Digits of a whole number m below 10^17, as m's decimal digits without
+// their trailing zeros; `decimals` of them lie after the point.
+decimal_digits digits_of_whole(std::uint64_t m, int decimals)
 {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    if (std::any_of(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; })) {
-        // Mapped text is never longer than the answer.
-        char local[256];
-        std::unique_ptr<char[]> large;
-        char* buffer = local;
-        if (text.size() > sizeof local) {
-            large = std::make_unique_for_overwrite<char[]>(text.size());
-            buffer = large.get();
-        }
-        const char* const mapped_end = map_to_ascii(text, buffer);
-        double value;
-        if (mapped_end != nullptr && mapped_end != buffer && read_ascii(buffer, mapped_end, value)) return value;
+    decimal_digits d;
+    d.count = static_cast<int>(std::to_chars(d.digits, d.digits + max_digits, m).ptr - d.digits);
+    d.exponent = d.count - 1 - decimals;
+    while (d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
+// The general path: to_chars in scientific form gives exactly the shortest
+// digits, nearest the exact value among those of their length, as
+// d1[.d2...dn]e±XX[X].
+decimal_digits shortest_digits(double magnitude)
+{
+    char text[max_display_length];
+    const char* const end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+    const int exponent_size = end[-3] == '+' || end[-3] == '-' ? 2 : 3;
+    const char* const e = end - exponent_size - 2;  // the letter e
+    decimal_digits d;
+    d.digits[0] = text[0];
+    d.count = e == text + 1 ? 1 : static_cast<int>(e - text) - 1;
+    std::memcpy(d.digits + 1, text + 2, static_cast<std::size_t>(d.count - 1));
+    int exponent = 0;
+    for (const char* p = e + 2; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+    d.exponent = e[1] == '-' ? -exponent : exponent;
+    return d;
+}
+
+// 2^53: every whole double below it has its exact digits as shortest form.
+constexpr double two_to_53 = 9007199254740992.0;
+
+// The shortcut for numbers with a few decimals, as people type them: their
+// magnitude below 10^9, so that m, the nearest whole number to it times
+// 10^6, has at most 15 digits. When m / 10^6 (correctly rounded, as reading
+// m's decimal would be) gives the magnitude back, m's digits are its
+// shortest: no two decimals of 15 digits or fewer read as the same double.
+// Conversely, when a decimal of at most 6 decimals reads as the magnitude,
+// the product is within a quarter of m and rounds to it.
+constexpr int few_decimals = 6;
+constexpr double few_decimals_scale = 1e6;
+constexpr double few_decimals_limit = 1e9;
+
+// The shortest digits of a finite nonzero magnitude, by the quickest of the
+// three paths that applies.
+decimal_digits digits_of(double magnitude)
+{
+    if (magnitude < two_to_53 && magnitude == std::trunc(magnitude))
+        return digits_of_whole(static_cast<std::uint64_t>(magnitude), 0);
+    if (magnitude < few_decimals_limit) {
+        const double m = std::nearbyint(magnitude * few_decimals_scale);
+        if (m != 0 && m / few_decimals_scale == magnitude) return digits_of_whole(static_cast<std::uint64_t>(m), few_decimals);
     }
-    throw unreadable_number(text);
+    return shortest_digits(magnitude);
+}
+
+// ---------------------------------------------------------------------------
+// Writing: layout
+// ---------------------------------------------------------------------------
+
+char* copy_text(std::string_view text, char* out) { return std::ranges::copy(text, out).out; }
+
+// Lays out a number's digits: fixed notation for decimal exponents from -4
+// to 15, with at least one digit after the point, and scientific notation
+// otherwise, with a sign and at least two digits in the exponent.
+char* write_layout(bool negative, const decimal_digits& d, char* out)
+{
+    if (negative) *out++ = '-';
+    const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
+    const int e = d.exponent;
+    if (e < -4 || e > 15) {
+        *out++ = digits[0];
+        if (d.count > 1) {
+            *out++ = '.';
+            out = copy_text(digits.substr(1), out);
+        }
+        *out++ = 'e';
+        *out++ = e < 0 ? '-' : '+';
+        const int magnitude = e < 0 ? -e : e;
+        if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+        *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
+        return out;
+    }
+    if (e < 0) {
+        out = copy_text("0.", out);
+        out = std::fill_n(out, -e - 1, '0');
+        return copy_text(digits, out);
+    }
+    const std::size_t whole = static_cast<std::size_t>(e) + 1;
+    if (digits.size() <= whole) {
+        out = copy_text(digits, out);
+        out = std::fill_n(out, whole - digits.size(), '0');
+        return copy_text(".0", out);
+    }
+    out = copy_text(digits.substr(0, whole), out);
+    *out++ = '.';
+    return copy_text(digits.substr(whole), out);
+}
+
+// The display form, with the shortest digits from `digits_of`.
+template <decimal_digits (*digits_of)(double)>
+char* write_number(double value, char* out)
+{
+    if (std::isnan(value)) return copy_text("nan", out);
+    const double magnitude = std::fabs(value);
+    if (magnitude == HUGE_VAL) return copy_text(value < 0 ? "-inf" : "inf", out);
+    if (magnitude == 0) return copy_text(std::signbit(value) ? "-0.0" : "0.0", out);
+    return write_layout(std::signbit(value), digits_of(magnitude), out);
 }
 
 }  // namespace
@@ -391,54 +608,18 @@ unreadable_number::unreadable_number(std::string_view text)
 
 double parse_number(std::string_view text)
 {
+    // The usual answer, a plain number with nothing around it or spaces,
+    // takes the fast path at once.
     double value;
-    if (read_ascii(text.data(), text.data() + text.size(), value)) return value;
-    return parse_mapped(text);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* const first = skip_spaces(begin, end);
+    if (read_plain(first, skip_spaces_back(first, end), value)) return value;
+    return read_number(text, true);
 }
 
-char* format_number(double value, char* out)
-{
-    // Shortest round-trip digits, nearest to the exact value among those of
-    // the same length. A double at or above 1e16 (itself a double) or below
-    // the double nearest 1e-4 has shortest digits of decimal exponent above
-    // 15 or below -4, and the other way round: those are written in
-    // scientific notation, exactly as to_chars writes it. NaN fails both
-    // comparisons.
-    const double magnitude = std::fabs(value);
-    if ((magnitude < 1e-4 || magnitude >= 1e16) && magnitude != 0 && magnitude != HUGE_VAL)
-        return std::to_chars(out, out + max_display_length, value, std::chars_format::scientific).ptr;
+double parse_number_without_shortcuts(std::string_view text) { return read_number(text, false); }
 
-    if (std::isnan(value)) return copy_text("nan", out);
-    if (std::signbit(value)) *out++ = '-';
-    if (magnitude == HUGE_VAL) return copy_text("inf", out);
-    if (magnitude == 0) return copy_text("0.0", out);
-    // Whole numbers below 2^53: their digits, exactly.
-    if (magnitude < 9007199254740992.0 && magnitude == std::trunc(magnitude))
-        return copy_text(".0", std::to_chars(out, out + 16, static_cast<std::uint64_t>(magnitude)).ptr);
-    // Numbers with a few decimals, as people type them: when magnitude
-    // times 10^k is a whole m of at most 15 digits and m / 10^k (correctly
-    // rounded, as reading it would be) gives magnitude back, m's digits are
-    // the shortest, since no two decimals of 15 digits or fewer read as the
-    // same double.
-    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    for (int k = 1; k < 7; ++k) {
-        const double m = magnitude * powers[k];
-        if (m >= 1e15) break;
-        if (m != std::trunc(m) || m / powers[k] != magnitude) continue;
-        char digits[16] = {};
-        const int n = static_cast<int>(std::to_chars(digits, digits + 16, static_cast<std::uint64_t>(m)).ptr - digits);
-        int kept = n;  // without trailing zeros
-        while (digits[kept - 1] == '0') --kept;
-        if (n > k) {
-            out = copy_text({digits, static_cast<std::size_t>(n - k)}, out);
-            *out++ = '.';
-            return copy_text({digits + n - k, static_cast<std::size_t>(kept - (n - k))}, out);
-        }
-        out = copy_text("0.", out);
-        out = std::fill_n(out, k - n, '0');
-        return copy_text({digits, static_cast<std::size_t>(kept)}, out);
-    }
-    char* end = std::to_chars(out, out + 23, magnitude, std::chars_format::fixed).ptr;
-    if (std::memchr(out, '.', static_cast<std::size_t>(end - out)) == nullptr) end = copy_text(".0", end);
-    return end;
-}
+char* format_number(double value, char* out) { return write_number<digits_of>(value, out); }
+
+char* format_number_without_shortcuts(double value, char* out) { return write_number<shortest_digits>(value, out); }

@@ -18,8 +18,10 @@ struct unreadable_number : std::runtime_error {
 // white space around the number.
 double parse_number(std::string_view text);
 
-// The longest display form: "-2.2250738585072014e-308".
-constexpr std::size_t max_display_length = 24;
+// The longest display form, "-2.2250738585072014e-308": a sign, 17
+// significant digits (never more are needed to read a double back), the
+// point, and "e" with a sign and three digits.
+constexpr std::size_t max_display_length = 1 + 17 + 1 + 2 + 3;
 
 // Whether `text` with A-Z folded to a-z is `word`, which is lower-case
 // ASCII. The names inf, infinity and nan are read in either case this way.
@@ -42,3 +44,9 @@ inline bool equals_folded(std::string_view text, std::string_view word)
 // otherwise; "inf", "-inf", "nan") to `out`, which must have room for
 // max_display_length chars, and returns the end of what it wrote.
 char* format_number(double value, char* out);
+
+// The same two conversions without their shortcuts: every answer through all
+// the stages of reading, every number's digits from the general path. The
+// tests run one table of cases through both.
+double parse_number_without_shortcuts(std::string_view text);
+char* format_number_without_shortcuts(double value, char* out);

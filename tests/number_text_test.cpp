@@ -25,17 +25,27 @@ std::string cat(std::initializer_list<std::string_view> parts)
     return text;
 }
 
-std::string display(double value)
+// Both conversions come in two forms: with their shortcuts, as the program
+// uses them, and without, through the general path alone. Every table of
+// cases runs through both.
+enum class path { shortcuts, general };
+
+std::string display(double value, path way = path::shortcuts)
 {
     char buf[max_display_length];
-    return {buf, format_number(value, buf)};
+    return {buf, way == path::shortcuts ? format_number(value, buf) : format_number_without_shortcuts(value, buf)};
+}
+
+double read(std::string_view text, path way = path::shortcuts)
+{
+    return way == path::shortcuts ? parse_number(text) : parse_number_without_shortcuts(text);
 }
 
 // The display form of what the text reads as, or nothing when unreadable.
-std::optional<std::string> read_back(std::string_view text)
+std::optional<std::string> read_back(std::string_view text, path way = path::shortcuts)
 {
     try {
-        return display(parse_number(text));
+        return display(read(text, way), way);
     } catch (const unreadable_number&) {
         return std::nullopt;
     }
@@ -53,6 +63,7 @@ class typed_text : public testing::TestWithParam<typed_case> {};
 TEST_P(typed_text, reads_as_shown)
 {
     EXPECT_EQ(read_back(GetParam().text), GetParam().shown);
+    EXPECT_EQ(read_back(GetParam().text, path::general), GetParam().shown) << "without shortcuts";
 }
 
 const std::optional<std::string> unreadable;
@@ -167,7 +178,9 @@ TEST(number_text, display_form_round_trips)
         const double value = std::bit_cast<double>(random());
         if (std::isnan(value)) continue;
         const std::string shown = display(value);
+        ASSERT_EQ(shown, display(value, path::general));
         ASSERT_EQ(bits(parse_number(shown)), bits(value)) << shown;
+        ASSERT_EQ(bits(read(shown, path::general)), bits(value)) << shown;
         if (std::isinf(value) || value == 0) continue;
 
         char shortest[32];
@@ -195,6 +208,8 @@ TEST(number_text, short_decimals_display_their_shortest_digits)
         const std::uint64_t whole = random() % (std::uint64_t{1} << (random() % 54));
         std::string text = std::to_string(whole) + "." + std::to_string(random() % 100'000'000).substr(0, decimals);
         const double value = parse_number(text);
+        ASSERT_EQ(bits(read(text, path::general)), bits(value)) << text;
+        ASSERT_EQ(display(value), display(value, path::general)) << text;
         char expected[32];
         char* end = std::to_chars(expected, expected + 32, value, std::chars_format::scientific).ptr;
         const std::string_view sci(expected, static_cast<std::size_t>(end - expected));
@@ -225,7 +240,10 @@ TEST(number_text, display_layout_at_its_boundaries)
         {1e21, "1e+21"},              {100.0, "100.0"},
         {0.30000000000000004, "0.30000000000000004"},
     };
-    for (const auto& c : cases) EXPECT_EQ(display(c.value), c.shown) << c.shown;
+    for (const auto& c : cases) {
+        EXPECT_EQ(display(c.value), c.shown);
+        EXPECT_EQ(display(c.value, path::general), c.shown) << "without shortcuts";
+    }
     EXPECT_EQ(display(-2.2250738585072014e-308).size(), max_display_length);
 }
 
@@ -255,6 +273,7 @@ TEST(number_text, rounds_like_strtod)
         const double expected = std::strtod(text.c_str(), nullptr);
         ASSERT_EQ(bits(parse_number(text)), bits(expected)) << text;
         ASSERT_EQ(bits(parse_number(cat({"-", text}))), bits(-expected)) << text;
+        ASSERT_EQ(bits(read(text, path::general)), bits(expected)) << text;
     }
 }
 
