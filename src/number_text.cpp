@@ -21,6 +21,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -478,41 +479,47 @@ std::string quote(std::string_view text)
 // The shortest digits that read back to a double are never more than 17.
 constexpr int max_digits = 17;
 
-// A finite nonzero magnitude as its shortest digits d1..dn, d1 nonzero and
-// dn nonzero, and the decimal exponent e with which it reads d1.d2...dn
-// times 10^e. Every path to the display form fills one of these.
+// A finite nonzero magnitude as its shortest digits d1..dn, d1 and dn
+// nonzero, and the decimal exponent e with which it reads d1.d2...dn times
+// 10^e. Every path to the display form fills one of these. The digits
+// themselves are written where the display form goes, the way to_chars
+// writes a mantissa in scientific notation: d1 at out[0], a place for the
+// point, then d2..dn. The layout then moves a few of them by one place at
+// most, or shifts them right by up to four, instead of copying them from
+// elsewhere: wide loads of bytes just stored one or two at a time wait for
+// the stores to land, and a fresh copy of to_chars' output would cost more
+// than everything else the display form adds to to_chars.
 struct decimal_digits {
-    char digits[max_digits];
     int count;
     int exponent;
 };
 
 // Digits of a whole number m below 10^17, as m's decimal digits without
 // their trailing zeros; `decimals` of them lie after the point.
-decimal_digits digits_of_whole(std::uint64_t m, int decimals)
+decimal_digits digits_of_whole(std::uint64_t m, int decimals, char* out)
 {
     decimal_digits d;
-    d.count = static_cast<int>(std::to_chars(d.digits, d.digits + max_digits, m).ptr - d.digits);
+    d.count = static_cast<int>(std::to_chars(out + 1, out + 1 + max_digits, m).ptr - (out + 1));
     d.exponent = d.count - 1 - decimals;
-    while (d.digits[d.count - 1] == '0') --d.count;
+    while (out[d.count] == '0') --d.count;
+    out[0] = out[1];
     return d;
 }
 
 // The general path: to_chars in scientific form gives exactly the shortest
 // digits, nearest the exact value among those of their length, as
-// d1[.d2...dn]e±XX[X].
-decimal_digits shortest_digits(double magnitude)
+// d1[.d2...dn]e±XX[X]. Always inlined: it and the layout are the whole of
+// the display form's work beyond to_chars for most doubles, and inlined
+// they keep the digit count and exponent in registers.
+[[gnu::always_inline]] inline decimal_digits shortest_digits(double magnitude, char* out)
 {
-    char text[max_display_length];
-    const char* const end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+    const char* const end = std::to_chars(out, out + max_display_length, magnitude, std::chars_format::scientific).ptr;
     const int exponent_size = end[-3] == '+' || end[-3] == '-' ? 2 : 3;
     const char* const e = end - exponent_size - 2;  // the letter e
     decimal_digits d;
-    d.digits[0] = text[0];
-    d.count = e == text + 1 ? 1 : static_cast<int>(e - text) - 1;
-    std::memcpy(d.digits + 1, text + 2, static_cast<std::size_t>(d.count - 1));
-    int exponent = 0;
-    for (const char* p = e + 2; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+    d.count = e == out + 1 ? 1 : static_cast<int>(e - out) - 1;
+    int exponent = (e[2] - '0') * 10 + (e[3] - '0');
+    if (exponent_size == 3) exponent = exponent * 10 + (e[4] - '0');
     d.exponent = e[1] == '-' ? -exponent : exponent;
     return d;
 }
@@ -525,23 +532,42 @@ constexpr double two_to_53 = 9007199254740992.0;
 // 10^6, has at most 15 digits. When m / 10^6 (correctly rounded, as reading
 // m's decimal would be) gives the magnitude back, m's digits are its
 // shortest: no two decimals of 15 digits or fewer read as the same double.
-// Conversely, when a decimal of at most 6 decimals reads as the magnitude,
-// the product is within a quarter of m and rounds to it.
 constexpr int few_decimals = 6;
 constexpr double few_decimals_scale = 1e6;
 constexpr double few_decimals_limit = 1e9;
+constexpr double few_decimals_least = 1e-6;  // below it, m is 0
+
+// Whether m / 10^6 gives the magnitude back, decided without dividing for
+// most numbers with more decimals. If it does, the magnitude is within half
+// an ulp of m / 10^6, so the product `scaled` is within 2^-53 (10^6
+// magnitude + scaled), a hair over scaled / 2^52, of m. No double lies
+// between scaled / 2^52 and that bound, and scaled - m is exact (the two
+// are within a factor of two).
+bool reads_back(double scaled, double m, double magnitude)
+{
+    if (m == 0 || std::fabs(scaled - m) > scaled * 0x1p-52) return false;
+    return m / few_decimals_scale == magnitude;
+}
 
 // The shortest digits of a finite nonzero magnitude, by the quickest of the
 // three paths that applies.
-decimal_digits digits_of(double magnitude)
+decimal_digits digits_of(double magnitude, char* out)
 {
-    if (magnitude < two_to_53 && magnitude == std::trunc(magnitude))
-        return digits_of_whole(static_cast<std::uint64_t>(magnitude), 0);
-    if (magnitude < few_decimals_limit) {
-        const double m = std::nearbyint(magnitude * few_decimals_scale);
-        if (m != 0 && m / few_decimals_scale == magnitude) return digits_of_whole(static_cast<std::uint64_t>(m), few_decimals);
+    // One test first sends all other numbers, most of the doubles there
+    // are, to the general path with a branch that predicts well: positive
+    // doubles are in the order of their bits.
+    constexpr std::uint64_t least = std::bit_cast<std::uint64_t>(few_decimals_least);
+    constexpr std::uint64_t limit = std::bit_cast<std::uint64_t>(two_to_53);
+    if (std::bit_cast<std::uint64_t>(magnitude) - least < limit - least) {
+        if (magnitude == std::trunc(magnitude)) return digits_of_whole(static_cast<std::uint64_t>(magnitude), 0, out);
+        if (magnitude < few_decimals_limit) {
+            const double scaled = magnitude * few_decimals_scale;
+            const double m = std::nearbyint(scaled);
+            if (reads_back(scaled, m, magnitude))
+                return digits_of_whole(static_cast<std::uint64_t>(m), few_decimals, out);
+        }
     }
-    return shortest_digits(magnitude);
+    return shortest_digits(magnitude, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -550,53 +576,66 @@ decimal_digits digits_of(double magnitude)
 
 char* copy_text(std::string_view text, char* out) { return std::ranges::copy(text, out).out; }
 
-// Lays out a number's digits: fixed notation for decimal exponents from -4
-// to 15, with at least one digit after the point, and scientific notation
-// otherwise, with a sign and at least two digits in the exponent.
-char* write_layout(bool negative, const decimal_digits& d, char* out)
+// "00" to "99", for the last two digits of an exponent.
+constexpr char two_digits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Lays out the digits found at out (d1 at out[0], d2..dn from out[2]):
+// fixed notation for decimal exponents from -4 to 15, with at least one
+// digit after the point, and scientific notation otherwise, with a sign and
+// at least two digits in the exponent. Always inlined, for the reason given
+// at shortest_digits.
+[[gnu::always_inline]] inline char* write_layout(decimal_digits d, char* out)
 {
-    if (negative) *out++ = '-';
-    const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
     const int e = d.exponent;
     if (e < -4 || e > 15) {
-        *out++ = digits[0];
-        if (d.count > 1) {
-            *out++ = '.';
-            out = copy_text(digits.substr(1), out);
-        }
-        *out++ = 'e';
-        *out++ = e < 0 ? '-' : '+';
+        // The point after d1, unless d1 is all there is.
+        out[1] = '.';
+        char* end = out + (d.count > 1 ? 1 + d.count : 1);
+        *end++ = 'e';
+        *end++ = e < 0 ? '-' : '+';
         const int magnitude = e < 0 ? -e : e;
-        if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
-        *out++ = static_cast<char>('0' + magnitude / 10 % 10);
-        *out++ = static_cast<char>('0' + magnitude % 10);
-        return out;
+        if (magnitude >= 100) *end++ = static_cast<char>('0' + magnitude / 100);
+        std::memcpy(end, two_digits + 2 * (magnitude % 100), 2);
+        return end + 2;
     }
     if (e < 0) {
-        out = copy_text("0.", out);
-        out = std::fill_n(out, -e - 1, '0');
-        return copy_text(digits, out);
+        // "0.", then -e - 1 zeros, then the digits: d2..dn move right by
+        // -e places, d1 to just before them.
+        for (int k = d.count; k >= 2; --k) out[k - e] = out[k];
+        out[1 - e] = out[0];
+        out[0] = '0';
+        out[1] = '.';
+        std::fill_n(out + 2, -e - 1, '0');
+        return out + 1 - e + d.count;
     }
-    const std::size_t whole = static_cast<std::size_t>(e) + 1;
-    if (digits.size() <= whole) {
-        out = copy_text(digits, out);
-        out = std::fill_n(out, whole - digits.size(), '0');
-        return copy_text(".0", out);
+    // The whole part is the first e + 1 digits: d2 on move left a place,
+    // over the place for the point, and zeros fill it out. Then the point,
+    // which the remaining digits already follow, or ".0".
+    const int whole = e + 1;
+    const int moved = std::min(whole, d.count);
+    for (int i = 1; i < moved; ++i) out[i] = out[i + 1];
+    if (d.count > whole) {
+        out[whole] = '.';
+        return out + 1 + d.count;
     }
-    out = copy_text(digits.substr(0, whole), out);
-    *out++ = '.';
-    return copy_text(digits.substr(whole), out);
+    std::fill_n(out + d.count, whole - d.count, '0');
+    return copy_text(".0", out + whole);
 }
 
 // The display form, with the shortest digits from `digits_of`.
-template <decimal_digits (*digits_of)(double)>
+template <decimal_digits (*digits_of)(double, char*)>
 char* write_number(double value, char* out)
 {
     if (std::isnan(value)) return copy_text("nan", out);
+    *out = '-';  // kept for a negative value, without a branch that random signs would mispredict
+    out += std::signbit(value);
     const double magnitude = std::fabs(value);
-    if (magnitude == HUGE_VAL) return copy_text(value < 0 ? "-inf" : "inf", out);
-    if (magnitude == 0) return copy_text(std::signbit(value) ? "-0.0" : "0.0", out);
-    return write_layout(std::signbit(value), digits_of(magnitude), out);
+    if (magnitude == HUGE_VAL) return copy_text("inf", out);
+    if (magnitude == 0) return copy_text("0.0", out);
+    return write_layout(digits_of(magnitude, out), out);
 }
 
 }  // namespace
