@@ -1,8 +1,8 @@
-// Writes src/unicode_table.cpp: the classes of the code points above U+007F that the number
-// reader cares about (decimal digits and white space), as a compact sorted table of ranges with a
-// small per-block index, plus the lookup function unicode::classify.
+// Writes src/unicode_data.inc: the Unicode data behind the lookups of src/unicode_table.cpp, as
+// constexpr tables and nothing else: the decimal digits and white space above U+007F, the code
+// points the number reader cares about, as a sorted table of ranges with a small per-block index.
 //
-// Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_table.cpp beside this
+// Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_data.inc beside this
 // script). The data comes from the npm package pinned in package.json (run `npm ci` first). The
 // script checks its assumptions about the data and exits non-zero, writing nothing, if one fails.
 
@@ -16,9 +16,12 @@ const PACKAGE = `@unicode/unicode-${UNICODE_VERSION}`;
 const PACKAGE_VERSION = '2.1.0';
 
 // Code points are grouped into blocks of 2^BLOCK_SHIFT; the index gives, for each block, the first
-// range that ends at or after the block's start, so a lookup scans only the few ranges of a block.
+// digit or space range that ends at or after the block's start, so a lookup scans only the few
+// ranges of a block.
 const BLOCK_SHIFT = 8;
 const MAX_LINE = 100;
+const DIGIT_NAMES = ['ZERO', 'ONE', 'TWO', 'THREE', 'FOUR', 'FIVE', 'SIX', 'SEVEN', 'EIGHT',
+  'NINE'];
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -42,10 +45,10 @@ async function load(property) {
   if (!Array.isArray(codePoints) || codePoints.length === 0) {
     fail(`${PACKAGE}/${property}: expected a non-empty array of code points`);
   }
-  return codePoints.filter((cp) => cp > 0x7f);
+  return codePoints;
 }
 
-// Maximal runs of consecutive code points, as [first, last] pairs, from a sorted set.
+// Maximal runs of consecutive code points, as [first, last] pairs, from a set.
 function toRanges(codePoints) {
   const sorted = [...new Set(codePoints)].sort((a, b) => a - b);
   const ranges = [];
@@ -76,27 +79,25 @@ function wrap(items, indent) {
   return lines;
 }
 
-async function main() {
-  const output = resolve(process.argv[2] ?? resolve(here, '../src/unicode_table.cpp'));
+// One table entry a line, trailing comments aligned as clang-format aligns them and cut at
+// MAX_LINE columns.
+function commented(entries) {
+  const column = Math.max(...entries.map(([entry]) => entry.length)) + 2;
+  return entries.map(([entry, comment]) =>
+    `${entry.padEnd(column)}// ${comment}`.slice(0, MAX_LINE).trimEnd(),
+  );
+}
 
-  const installed = require(`${PACKAGE}/package.json`).version;
-  if (installed !== PACKAGE_VERSION) {
-    fail(`${PACKAGE} is version ${installed}, expected ${PACKAGE_VERSION}: run npm ci in tools/`);
-  }
-
-  const names = (await import(`${PACKAGE}/Names/index.mjs`)).default;
-  const nameOf = (cp) => names.get(cp) ?? '';
-  // Controls have no name, only aliases; those label the table's entries.
-  const controlAliases = (await import(`${PACKAGE}/Names/Control/index.mjs`)).default;
-  const labelOf = (cp) => names.get(cp) ?? controlAliases[cp]?.[0] ?? hex(cp);
-
-  const digits = await load('General_Category/Decimal_Number');
-  const spaces = [
+// The digit and space ranges with their per-block index, and the lines that declare them.
+async function digitSpaceTables(nameOf, labelOf) {
+  const above = (codePoints) => codePoints.filter((cp) => cp > 0x7f);
+  const digits = above(await load('General_Category/Decimal_Number'));
+  const spaces = above([
     ...(await load('General_Category/Space_Separator')),
     ...(await load('Bidi_Class/Paragraph_Separator')),
     ...(await load('Bidi_Class/Segment_Separator')),
     ...(await load('Bidi_Class/White_Space')),
-  ];
+  ]);
 
   const digitSet = new Set(digits);
   const both = [...new Set(spaces)].filter((cp) => digitSet.has(cp));
@@ -105,23 +106,27 @@ async function main() {
   }
 
   // A digit's value is its distance from the start of its range modulo ten. That holds because
-  // decimal digits come in runs of ten, each starting at a digit zero: check it.
+  // decimal digits come in runs of ten, each starting at a digit zero, as their names tell: check
+  // it. The table records each run's first digit value, so the program can check it too.
+  const digitValue = (cp) => DIGIT_NAMES.findIndex((word) => nameOf(cp).endsWith(` ${word}`));
   const digitRanges = toRanges(digits);
   for (const [first, last] of digitRanges) {
     const length = last - first + 1;
     if (length % 10 !== 0) {
       fail(`decimal digits ${hex(first)}..${hex(last)}: ${length} code points, not runs of ten`);
     }
-    for (let zero = first; zero <= last; zero += 10) {
-      if (!/\bZERO$/.test(nameOf(zero))) {
-        fail(`decimal digit ${hex(zero)} starts a run of ten but is "${nameOf(zero)}", no ZERO`);
+    for (let cp = first; cp <= last; ++cp) {
+      const expected = (cp - first) % 10;
+      if (digitValue(cp) !== expected) {
+        const want = DIGIT_NAMES[expected];
+        fail(`decimal digit ${hex(cp)} is "${nameOf(cp)}", expected a DIGIT ${want}`);
       }
     }
   }
 
   const ranges = [
-    ...digitRanges.map(([first, last]) => ({ first, last, digits: true })),
-    ...toRanges(spaces).map(([first, last]) => ({ first, last, digits: false })),
+    ...digitRanges.map(([first, last]) => ({ first, last, kind: `${digitValue(first)}` })),
+    ...toRanges(spaces).map(([first, last]) => ({ first, last, kind: 'space' })),
   ].sort((a, b) => a.first - b.first);
   for (let i = 1; i < ranges.length; ++i) {
     if (ranges[i].first <= ranges[i - 1].last) {
@@ -146,83 +151,65 @@ async function main() {
   const indexType = entryCount <= 0x100 ? 'std::uint8_t' : 'std::uint16_t';
   if (entryCount > 0x10000) fail(`${entryCount} ranges: too many for the index`);
 
-  // One entry a line, trailing comments aligned as clang-format aligns them.
-  const sentinel = ['    {0xFFFFFFFF, 0xFFFFFFFF, false},', 'sentinel'];
-  const entries = [
-    ...ranges.map(({ first, last, digits }) => [
-      `    {${cppHex(first)}, ${cppHex(last)}, ${digits}},`,
-      `${digits ? 'digits' : 'space'}: ${labelOf(first)}${first === last ? '' : ' ..'}`,
-    ]),
-    sentinel,
-  ];
-  const commentColumn = Math.max(...entries.map(([entry]) => entry.length)) + 2;
-  const rangeLines = entries.map(([entry, comment]) =>
-    `${entry.padEnd(commentColumn)}// ${comment}`.slice(0, MAX_LINE).trimEnd(),
-  );
-
   const blockSize = 1 << BLOCK_SHIFT;
+  const entries = [
+    ...ranges.map(({ first, last, kind }) => [
+      `    {${cppHex(first)}, ${cppHex(last)}, ${kind}},`,
+      `${kind === 'space' ? 'space' : 'digits'}: ${labelOf(first)}${first === last ? '' : ' ..'}`,
+    ]),
+    ['    {0xFFFFFFFF, 0xFFFFFFFF, other},', 'sentinel'],
+  ];
+
+  const lines = `
+// Decimal digits and white space above U+007F: white space is general category Zs or bidi class
+// B, S or WS. Sorted, disjoint, ended by a sentinel. A range's kind is space, or the digit value of
+// its first code point, which starts a run of ten digits.
+constexpr Range digit_space_ranges[] = {
+${commented(entries).join('\n')}
+};
+
+constexpr int digit_space_block_shift = ${BLOCK_SHIFT};
+
+// Per block of ${blockSize} code points, the index of the first digit or space range that ends at
+// or after the block's start. Code points past the last block are in no range. A lookup scans at
+// most ${maxScan} ranges.
+constexpr ${indexType} digit_space_block_first[] = {
+${wrap(blockFirst, '    ').join('\n')}
+};`.trim();
+  const bytes = entryCount * 12 + blockCount * (indexType === 'std::uint8_t' ? 1 : 2);
+  return {
+    lines,
+    summary:
+      `${ranges.length} digit and space ranges (${digitRanges.length} of digits), ` +
+      `${blockCount} index blocks, at most ${maxScan} ranges scanned, ${bytes} bytes`,
+  };
+}
+
+async function main() {
+  const output = resolve(process.argv[2] ?? resolve(here, '../src/unicode_data.inc'));
+
+  const installed = require(`${PACKAGE}/package.json`).version;
+  if (installed !== PACKAGE_VERSION) {
+    fail(`${PACKAGE} is version ${installed}, expected ${PACKAGE_VERSION}: run npm ci in tools/`);
+  }
+
+  const names = (await import(`${PACKAGE}/Names/index.mjs`)).default;
+  const nameOf = (cp) => names.get(cp) ?? '';
+  // Controls have no name, only aliases; those label the table's entries.
+  const controlAliases = (await import(`${PACKAGE}/Names/Control/index.mjs`)).default;
+  const labelOf = (cp) => names.get(cp) ?? controlAliases[cp]?.[0] ?? hex(cp);
+
+  const digitSpace = await digitSpaceTables(nameOf, labelOf);
+
   const ucd = `Unicode Character Database ${UNICODE_VERSION}`;
   const text = `// Generated by tools/gen_unicode_table.mjs from the ${ucd}
 // (npm package ${PACKAGE} version ${PACKAGE_VERSION}).
 // Regenerate with \`make unicode-tables\`; do not edit.
+//
+// Data only: src/unicode_table.cpp includes it in its unnamed namespace, where the types used here
+// are declared, checks it at compile time and looks code points up in it.
 
-#include "unicode_table.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <iterator>
-
-namespace unicode {
-namespace {
-
-// A run of code points of one class. Decimal digits come in runs of ten starting at a digit zero,
-// so a digit's value is (cp - first) % 10.
-struct Range {
-  char32_t first;
-  char32_t last;
-  bool digits;  // decimal digits if true, white space otherwise
-};
-
-// Sorted, disjoint, ended by a sentinel that stops every scan. Code points in no range are other.
-constexpr Range ranges[] = {
-${rangeLines.join('\n')}
-};
-
-constexpr int block_shift = ${BLOCK_SHIFT};
-
-// Per block of ${blockSize} code points: the index in \`ranges\` of the first range that ends at or
-// after the block's start. Code points past the last block are other. A lookup scans at most
-// ${maxScan} ranges.
-constexpr ${indexType} block_first_range[] = {
-${wrap(blockFirst, '    ').join('\n')}
-};
-
-constexpr bool index_is_consistent() {
-  for (std::size_t i = 1; i < std::size(ranges); ++i) {
-    if (ranges[i].first <= ranges[i - 1].last || ranges[i].first > ranges[i].last) return false;
-  }
-  for (std::size_t block = 0; block < std::size(block_first_range); ++block) {
-    const std::size_t i = block_first_range[block];
-    const char32_t start = static_cast<char32_t>(block << block_shift);
-    if (i >= std::size(ranges) || ranges[i].last < start) return false;
-    if (i > 0 && ranges[i - 1].last >= start) return false;
-  }
-  return true;
-}
-static_assert(index_is_consistent());
-
-}  // namespace
-
-int classify(char32_t cp) {
-  const std::uint32_t block = cp >> block_shift;
-  if (block >= std::size(block_first_range)) return other;
-  const Range* r = ranges + block_first_range[block];
-  while (r->last < cp) ++r;
-  if (cp < r->first) return other;
-  return r->digits ? static_cast<int>((cp - r->first) % 10) : space;
-}
-
-}  // namespace unicode
+${digitSpace.lines}
 `;
 
   for (const [n, line] of text.split('\n').entries()) {
@@ -232,11 +219,7 @@ int classify(char32_t cp) {
   const temporary = `${output}.tmp`;
   writeFileSync(temporary, text);
   renameSync(temporary, output);
-  console.log(
-    `gen_unicode_table: wrote ${output}: ${ranges.length} ranges ` +
-      `(${digitRanges.length} of digits), ${blockCount} index blocks, ` +
-      `at most ${maxScan} ranges scanned`,
-  );
+  console.log(`gen_unicode_table: wrote ${output}: ${digitSpace.summary}`);
 }
 
 await main();
