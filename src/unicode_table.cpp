@@ -1,9 +1,10 @@
 // Looks code points up in the generated Unicode tables of unicode_data.inc: the digits and spaces
-// the number reader takes. The tables are checked here at compile time for what the lookup relies
-// on.
+// the number reader takes, and the code points that print nothing visible. The tables are checked
+// here at compile time for what the lookups rely on.
 
 #include "unicode_table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -19,6 +20,8 @@ struct Range {
 };
 
 #include "unicode_data.inc"
+
+// Digits and spaces.
 
 constexpr bool ranges_are_sorted_and_disjoint() {
   for (std::size_t i = 0; i < std::size(digit_space_ranges); ++i) {
@@ -58,6 +61,26 @@ constexpr bool index_is_consistent() {
 }
 static_assert(index_is_consistent());
 
+// Unprinted code points.
+
+constexpr std::size_t plane_count = 0x11;
+static_assert(std::size(unprinted_plane_start) == plane_count + 1);
+static_assert(unprinted_plane_start[0] == 0);
+static_assert(unprinted_plane_start[plane_count] == std::size(unprinted_edges));
+
+constexpr bool edges_are_sorted() {
+  for (std::size_t plane = 0; plane < plane_count; ++plane) {
+    const std::size_t begin = unprinted_plane_start[plane];
+    const std::size_t end = unprinted_plane_start[plane + 1];
+    if (begin > end) return false;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+      if (unprinted_edges[i] <= unprinted_edges[i - 1]) return false;
+    }
+  }
+  return true;
+}
+static_assert(edges_are_sorted());
+
 }  // namespace
 
 int classify(char32_t cp) {
@@ -67,6 +90,18 @@ int classify(char32_t cp) {
   while (r->last < cp) ++r;
   if (cp < r->first) return other;
   return r->kind == space ? space : static_cast<int>((cp - r->first) % 10);
+}
+
+bool is_unprinted(char32_t cp) {
+  const std::uint32_t plane = cp >> 16;
+  if (plane >= plane_count) return false;
+  const std::size_t before = unprinted_plane_start[plane];
+  const std::uint16_t* const begin = unprinted_edges + before;
+  const std::uint16_t* const end = unprinted_edges + unprinted_plane_start[plane + 1];
+  const auto low = static_cast<std::uint16_t>(cp & 0xFFFF);
+  // A code point is in a range when an odd number of edges are at or below it.
+  const auto in_plane = static_cast<std::size_t>(std::upper_bound(begin, end, low) - begin);
+  return (before + in_plane) % 2 == 1;
 }
 
 }  // namespace unicode

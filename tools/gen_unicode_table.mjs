@@ -1,6 +1,11 @@
 // Writes src/unicode_data.inc: the Unicode data behind the lookups of src/unicode_table.cpp, as
-// constexpr tables and nothing else: the decimal digits and white space above U+007F, the code
-// points the number reader cares about, as a sorted table of ranges with a small per-block index.
+// constexpr tables and nothing else.
+//
+// - Decimal digits and white space above U+007F, the code points the number reader cares about:
+//   a sorted table of ranges with a small per-block index.
+// - Code points that print nothing visible, which the error report escapes: general categories
+//   Cc, Cf, Cs, Co, Cn, Zl and Zp, Zs other than U+0020, and every Default_Ignorable_Code_Point.
+//   Sorted ranges too, written as their edges, plane by plane.
 //
 // Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_data.inc beside this
 // script). The data comes from the npm package pinned in package.json (run `npm ci` first). The
@@ -20,6 +25,21 @@ const PACKAGE_VERSION = '2.1.0';
 // ranges of a block.
 const BLOCK_SHIFT = 8;
 const MAX_LINE = 100;
+const LAST_CODE_POINT = 0x10ffff;
+const PLANE_COUNT = (LAST_CODE_POINT >> 16) + 1;
+
+// The general categories whose code points print nothing visible, by the package's names.
+const UNPRINTED_CATEGORIES = new Map([
+  ['Control', 'Cc'],
+  ['Format', 'Cf'],
+  ['Surrogate', 'Cs'],
+  ['Private_Use', 'Co'],
+  ['Unassigned', 'Cn'],
+  ['Line_Separator', 'Zl'],
+  ['Paragraph_Separator', 'Zp'],
+  ['Space_Separator', 'Zs'], // but U+0020 SPACE, which shows as the gap it is
+]);
+
 const DIGIT_NAMES = ['ZERO', 'ONE', 'TWO', 'THREE', 'FOUR', 'FIVE', 'SIX', 'SEVEN', 'EIGHT',
   'NINE'];
 
@@ -185,6 +205,124 @@ ${wrap(blockFirst, '    ').join('\n')}
   };
 }
 
+// The unprinted ranges, and the lines that declare them.
+async function unprintedTables(nameOrAliasOf) {
+  // The general category of every code point, by the package's long names.
+  const categoryOf = (await import(`${PACKAGE}/General_Category/index.mjs`)).default;
+  for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
+    if (!categoryOf.has(cp)) fail(`${hex(cp)} has no general category`);
+  }
+  if (categoryOf.size !== LAST_CODE_POINT + 1) {
+    fail(`general categories given for ${categoryOf.size} code points, more than there are`);
+  }
+  // Each category's list of code points must be those the map gives it. For Unassigned that
+  // checks that it is the complement of every assigned category.
+  const counts = new Map();
+  for (const category of categoryOf.values()) counts.set(category, (counts.get(category) ?? 0) + 1);
+  for (const category of UNPRINTED_CATEGORIES.keys()) {
+    const codePoints = await load(`General_Category/${category}`);
+    if (codePoints.length !== counts.get(category)) {
+      fail(`${category}: ${codePoints.length} code points listed, ${counts.get(category)} mapped`);
+    }
+    for (const cp of codePoints) {
+      if (categoryOf.get(cp) !== category) {
+        fail(`${hex(cp)} is listed as ${category} but mapped as ${categoryOf.get(cp)}`);
+      }
+    }
+  }
+  if (categoryOf.get(0x20) !== 'Space_Separator') fail('U+0020 is not a space separator');
+  for (let cp = 0xd800; cp <= 0xdfff; ++cp) {
+    if (categoryOf.get(cp) !== 'Surrogate') fail(`${hex(cp)} is not a surrogate`);
+  }
+
+  const ignorable = new Set(await load('Binary_Property/Default_Ignorable_Code_Point'));
+  // Why a code point is unprinted (its category, or "ignorable"), or null when it prints.
+  const reason = (cp) => {
+    if (cp === 0x20) return null;
+    const category = UNPRINTED_CATEGORIES.get(categoryOf.get(cp));
+    if (category) return category;
+    return ignorable.has(cp) ? 'ignorable' : null;
+  };
+  for (const cp of [...Array(0x20).keys(), 0x7f]) {
+    if (reason(cp) !== 'Cc') fail(`${hex(cp)} is not a control character`);
+  }
+
+  const ranges = [];
+  for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
+    const why = reason(cp);
+    if (why === null) continue;
+    const last = ranges[ranges.length - 1];
+    if (last && last.last + 1 === cp) {
+      last.last = cp;
+      last.reasons.add(why);
+    } else {
+      ranges.push({ first: cp, last: cp, reasons: new Set([why]) });
+    }
+  }
+
+  // Each range has two edges, its first code point and the one after its last; the edges of a
+  // plane are written as their low 16 bits. An edge at U+110000, past the last code point, is left
+  // out: the lookup never gets there.
+  const edges = [];
+  for (const range of ranges) {
+    const label = `${hex(range.first)}${range.first === range.last ? '' : `..${hex(range.last)}`}`;
+    const name = nameOrAliasOf(range.first);
+    const what = `${label} ${[...range.reasons].join(' ')}${name ? `: ${name}` : ''}`;
+    edges.push({ cp: range.first, comment: what });
+    if (range.last < LAST_CODE_POINT) edges.push({ cp: range.last + 1, comment: null });
+  }
+  const planeStart = [];
+  for (let plane = 0, i = 0; plane <= PLANE_COUNT; ++plane) {
+    while (i < edges.length && edges[i].cp >> 16 < plane) ++i;
+    planeStart.push(i);
+  }
+  if (planeStart[PLANE_COUNT] !== edges.length) fail('edges past the last plane');
+  if (edges.length > 0xffff) fail(`${edges.length} edges: too many for a 16-bit plane index`);
+
+  // One range a line: its two edges, or one where a plane boundary parts them.
+  const low = (edge) => cppHex(edge.cp & 0xffff);
+  const entries = [];
+  for (let plane = 0; plane < PLANE_COUNT; ++plane) {
+    const inPlane = edges.slice(planeStart[plane], planeStart[plane + 1]);
+    if (inPlane.length === 0) continue;
+    entries.push([`    // Plane ${plane}`, null]);
+    for (let i = 0; i < inPlane.length; ++i) {
+      const pair = inPlane[i].comment !== null && i + 1 < inPlane.length;
+      if (pair) {
+        entries.push([`    ${low(inPlane[i])}, ${low(inPlane[i + 1])},`, inPlane[i].comment]);
+        ++i;
+      } else {
+        entries.push([`    ${low(inPlane[i])},`, inPlane[i].comment ?? 'end of the range above']);
+      }
+    }
+  }
+  const entryLines = commented(entries.filter(([, comment]) => comment !== null));
+  const layout = [];
+  for (const [entry, comment] of entries) {
+    layout.push(comment === null ? entry : entryLines.shift());
+  }
+
+  const lines = `
+// Code points that print nothing visible, as sorted disjoint ranges. Each range is given by its
+// edges, its first code point and the one after its last, so a code point is in a range exactly
+// when an odd number of edges are at or below it. The edges of each plane (2^16 code points) are
+// written as their low 16 bits; an edge at U+110000 is left out.
+constexpr std::uint16_t unprinted_edges[] = {
+${layout.join('\n')}
+};
+
+// Per plane, the index in \`unprinted_edges\` of its first edge; the last entry is the number of
+// edges.
+constexpr std::uint16_t unprinted_plane_start[] = {
+${wrap(planeStart, '    ').join('\n')}
+};`.trim();
+  const bytes = edges.length * 2 + planeStart.length * 2;
+  return {
+    lines,
+    summary: `${ranges.length} unprinted ranges, ${edges.length} edges, ${bytes} bytes`,
+  };
+}
+
 async function main() {
   const output = resolve(process.argv[2] ?? resolve(here, '../src/unicode_data.inc'));
 
@@ -197,9 +335,11 @@ async function main() {
   const nameOf = (cp) => names.get(cp) ?? '';
   // Controls have no name, only aliases; those label the table's entries.
   const controlAliases = (await import(`${PACKAGE}/Names/Control/index.mjs`)).default;
-  const labelOf = (cp) => names.get(cp) ?? controlAliases[cp]?.[0] ?? hex(cp);
+  const nameOrAliasOf = (cp) => names.get(cp) ?? controlAliases[cp]?.[0];
+  const labelOf = (cp) => nameOrAliasOf(cp) ?? hex(cp);
 
   const digitSpace = await digitSpaceTables(nameOf, labelOf);
+  const unprinted = await unprintedTables(nameOrAliasOf);
 
   const ucd = `Unicode Character Database ${UNICODE_VERSION}`;
   const text = `// Generated by tools/gen_unicode_table.mjs from the ${ucd}
@@ -210,6 +350,8 @@ async function main() {
 // are declared, checks it at compile time and looks code points up in it.
 
 ${digitSpace.lines}
+
+${unprinted.lines}
 `;
 
   for (const [n, line] of text.split('\n').entries()) {
@@ -219,7 +361,7 @@ ${digitSpace.lines}
   const temporary = `${output}.tmp`;
   writeFileSync(temporary, text);
   renameSync(temporary, output);
-  console.log(`gen_unicode_table: wrote ${output}: ${digitSpace.summary}`);
+  console.log(`gen_unicode_table: wrote ${output}: ${digitSpace.summary}; ${unprinted.summary}`);
 }
 
 await main();
