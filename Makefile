@@ -38,9 +38,10 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	bench/run.sh build-bench
 
-# Regenerates src/unicode_table.cpp from the pinned Unicode data package.
+# Regenerates src/unicode_data.inc, the tables of src/unicode_table.cpp, from the pinned Unicode
+# data package.
 unicode-tables:
-	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_table.cpp
+	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz build-bench

@@ -420,15 +420,11 @@ double read_number(std::string_view text, bool fast)
 // Error report
 // ---------------------------------------------------------------------------
 
-bool is_format_control(char32_t cp)
-{
-    return cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
-           (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB);
-}
-
 // The answer in double quotes for an error report: at most 64 characters
-// of it, with control characters, invisible format characters and invalid
-// bytes escaped so that the report shows exactly what was typed.
+// of it, with invalid bytes and the characters that print nothing visible
+// (controls, format characters, spaces other than U+0020, unassigned code
+// points and the like) escaped so that the report shows exactly what was
+// typed.
 std::string quote(std::string_view text)
 {
     constexpr int shown = 64;
@@ -455,7 +451,7 @@ std::string quote(std::string_view text)
             out += "\\x";
             out += hex[cp >> 4];
             out += hex[cp & 15];
-        } else if ((cp >= 0x80 && cp < 0xA0) || is_format_control(cp)) {
+        } else if (unicode::is_unprinted(cp)) {
             out += "\\u{";
             char digits[8];
             const auto stop = std::to_chars(digits, digits + sizeof digits, cp, 16).ptr;
@@ -470,7 +466,6 @@ std::string quote(std::string_view text)
     if (p != end) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
-
 
 // ---------------------------------------------------------------------------
 // Writing: shortest digits

@@ -1,4 +1,5 @@
-// Classes of the code points outside ASCII that take part in reading a number.
+// Unicode classes of code points: those that take part in reading a number,
+// and those that print nothing visible.
 #pragma once
 
 namespace unicode {
@@ -10,5 +11,14 @@ constexpr int space = -2;  // white space: general category Zs, or bidi class B,
 // (general category Nd), `space` when it is white space, `other` otherwise.
 // Code points above U+10FFFF are `other`.
 int classify(char32_t cp);
+
+// Whether a code point prints nothing visible: a control (general category
+// Cc), format character (Cf), surrogate (Cs), private-use (Co) or unassigned
+// (Cn) code point, a line or paragraph separator (Zl, Zp), a space other than
+// U+0020 (Zs), or a default-ignorable code point. The error report escapes
+// these as \u{...} so that it shows exactly what was typed, where the raw
+// character would show as nothing, as a plain space, or not at all. Values
+// above U+10FFFF are no code points: false.
+bool is_unprinted(char32_t cp);
 
 }  // namespace unicode

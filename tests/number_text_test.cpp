@@ -149,6 +149,50 @@ TEST(number_text, report_quotes_answer_escaped_and_shortened)
     EXPECT_NE(shown.find("(1000000 bytes)"), std::string::npos);
 }
 
+// The report of an unreadable answer, as parse_number throws it: what
+// prints nothing visible is escaped, so that the report shows what was
+// typed; everything else is shown as it is.
+struct report_case {
+    std::string typed;
+    std::string shown;  // the message after "unreadable number: "
+};
+
+void PrintTo(const report_case& c, std::ostream* os) { *os << testing::PrintToString(c.typed); }
+
+class unreadable_report : public testing::TestWithParam<report_case> {};
+
+TEST_P(unreadable_report, shows_what_was_typed)
+{
+    try {
+        const double value = parse_number(GetParam().typed);
+        ADD_FAILURE() << "read as " << value;
+    } catch (const unreadable_number& e) {
+        EXPECT_EQ(e.what(), "unreadable number: " + GetParam().shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(escapes, unreadable_report, testing::Values(
+    report_case{"1\u00ad2", R"("1\u{ad}2")"},                          // soft hyphen
+    report_case{"1\u180e2", R"("1\u{180e}2")"},                        // Mongolian vowel separator
+    report_case{"1\u31642", R"("1\u{3164}2")"},                        // Hangul filler
+    report_case{"1\ufe0f2", R"("1\u{fe0f}2")"},                        // variation selector
+    report_case{"\ufeff12", R"("\u{feff}12")"},                        // byte order mark
+    report_case{"1\u200b2", R"("1\u{200b}2")"},                        // zero-width space
+    report_case{"1\U000e0001\U000e0020", R"("1\u{e0001}\u{e0020}")"},  // tags
+    report_case{"\ue000", R"("\u{e000}")"},                            // private use
+    report_case{"\U0010ffff", R"("\u{10ffff}")"},                      // noncharacter
+    report_case{"1\u0378", R"("1\u{378}")"},                           // unassigned
+    report_case{"1\u00a02", R"("1\u{a0}2")"},                          // no-break space
+    report_case{"\u00a01,5\u00a0", R"("\u{a0}1,5\u{a0}")"},            // around an unreadable answer
+    report_case{"1\u30002", R"("1\u{3000}2")"},                        // ideographic space
+    report_case{"1\u20282", R"("1\u{2028}2")"},                        // line separator
+    report_case{"1\u00852", R"("1\u{85}2")"},                          // C1 control
+    report_case{"1\t2\x01\x7f", R"("1\t2\x01\x7f")"},                  // C0 controls and delete
+    report_case{"a\"b\\c", R"("a\"b\\c")"},                            // quote and backslash
+    report_case{"1\xff", R"("1\xff")"},                                // invalid byte
+    report_case{"1 2", R"("1 2")"},                                    // space
+    report_case{"\u0663x\u00e9", "\"\u0663x\u00e9\""}));               // printed as typed
+
 // A decimal string of many digits cannot be read by halves: the value is
 // rounded once, from all of them.
 TEST(number_text, long_inputs_round_once)

@@ -1,4 +1,5 @@
-// Checks unicode::classify against ICU's character properties, and on a few well-known points.
+// Checks unicode::classify and unicode::is_unprinted against ICU's character properties, and on a
+// few well-known points.
 
 #include "unicode_table.h"
 
@@ -76,6 +77,94 @@ TEST(UnicodeTable, WellKnownCodePoints) {
       const int expected =
           c.expected == digit_run ? static_cast<int>((cp - c.first) % 10) : c.expected;
       EXPECT_EQ(unicode::classify(cp), expected) << c.what << ", " << hex(cp);
+      if (cp == c.last) break;
+    }
+  }
+}
+
+// Whether ICU's properties make a code point unprinted.
+bool unprinted_by_icu(UChar32 cp) {
+  switch (u_charType(cp)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+      return true;
+    case U_SPACE_SEPARATOR:
+      return cp != 0x20;
+    default:
+      return u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+  }
+}
+
+// A code point ICU assigns stays assigned in later versions, so the table must agree with ICU on
+// it. One ICU leaves unassigned may have been assigned since, as anything, and is skipped; but
+// noncharacters stay unassigned for good, and reserved default-ignorable code points are kept for
+// characters that are default-ignorable too: those stay unprinted.
+TEST(UnicodeTable, UnprintedAgreesWithIcu) {
+  constexpr int max_reported = 5;
+  int mismatches = 0;
+  int checked = 0;
+  for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (u_charType(cp) == U_UNASSIGNED && !u_hasBinaryProperty(cp, UCHAR_NONCHARACTER_CODE_POINT) &&
+        !u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+      continue;
+    }
+    ++checked;
+    const bool expected = unprinted_by_icu(cp);
+    const bool actual = unicode::is_unprinted(static_cast<char32_t>(cp));
+    if (actual != expected && ++mismatches <= max_reported) {
+      ADD_FAILURE() << hex(static_cast<char32_t>(cp)) << ": is_unprinted gives " << actual
+                    << ", ICU " << U_ICU_VERSION << " says " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "mismatches in " << checked << " code points";
+  EXPECT_GT(checked, 200000);  // ICU's data was really there
+}
+
+TEST(UnicodeTable, WellKnownUnprintedCodePoints) {
+  struct Case {
+    char32_t first;
+    char32_t last;
+    bool unprinted;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x0000, 0x001F, true, "C0 controls"},
+      {0x0020, 0x0020, false, "space"},
+      {0x0021, 0x007E, false, "printable ASCII"},
+      {0x007F, 0x009F, true, "delete and C1 controls"},
+      {0x00A0, 0x00A0, true, "no-break space"},
+      {0x00A1, 0x00AC, false, "Latin-1 punctuation"},
+      {0x00AD, 0x00AD, true, "soft hyphen"},
+      {0x0378, 0x0379, true, "unassigned in Greek"},
+      {0x0663, 0x0663, false, "Arabic-Indic digit three"},
+      {0x180E, 0x180E, true, "Mongolian vowel separator"},
+      {0x200B, 0x200F, true, "zero-width space, joiners and direction marks"},
+      {0x2028, 0x2029, true, "line and paragraph separators"},
+      {0x202A, 0x202E, true, "bidi embeddings and overrides"},
+      {0x3000, 0x3000, true, "ideographic space"},
+      {0x3164, 0x3164, true, "Hangul filler"},
+      {0xD800, 0xDFFF, true, "surrogates"},
+      {0xE000, 0xF8FF, true, "private use area"},
+      {0xFDD0, 0xFDEF, true, "noncharacters"},
+      {0xFE00, 0xFE0F, true, "variation selectors"},
+      {0xFEFF, 0xFEFF, true, "byte order mark"},
+      {0xFFFD, 0xFFFD, false, "replacement character"},
+      {0x1F600, 0x1F600, false, "grinning face"},
+      {0x1FAEA, 0x1FAEA, false, "distorted face, new in Unicode 17"},
+      {0xE0001, 0xE0001, true, "language tag"},
+      {0xE0020, 0xE007F, true, "tag characters"},
+      {0xF0000, 0x10FFFF, true, "supplementary private use and the last noncharacters"},
+      {0x110000, 0x110000, false, "past U+10FFFF"},
+      {0xFFFFFFFF, 0xFFFFFFFF, false, "largest char32_t"},
+  };
+  for (const Case& c : cases) {
+    for (char32_t cp = c.first;; ++cp) {
+      EXPECT_EQ(unicode::is_unprinted(cp), c.unprinted) << c.what << ", " << hex(cp);
       if (cp == c.last) break;
     }
   }

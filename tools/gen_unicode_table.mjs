@@ -1,8 +1,13 @@
-// Writes src/unicode_table.cpp: the classes of the code points above U+007F that the number
-// reader cares about (decimal digits and white space), as a compact sorted table of ranges with a
-// small per-block index, plus the lookup function unicode::classify.
+// Writes src/unicode_data.inc: the Unicode data behind the lookups of src/unicode_table.cpp, as
+// constexpr tables and nothing else.
 //
-// Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_table.cpp beside this
+// - Decimal digits and white space above U+007F, the code points the number reader cares about:
+//   a sorted table of ranges with a small per-block index.
+// - Code points that print nothing visible, which the error report escapes: general categories
+//   Cc, Cf, Cs, Co, Cn, Zl and Zp, Zs other than U+0020, and every Default_Ignorable_Code_Point.
+//   Sorted ranges too, written as their edges, plane by plane.
+//
+// Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_data.inc beside this
 // script). The data comes from the npm package pinned in package.json (run `npm ci` first). The
 // script checks its assumptions about the data and exits non-zero, writing nothing, if one fails.
 
@@ -16,9 +21,27 @@ const PACKAGE = `@unicode/unicode-${UNICODE_VERSION}`;
 const PACKAGE_VERSION = '2.1.0';
 
 // Code points are grouped into blocks of 2^BLOCK_SHIFT; the index gives, for each block, the first
-// range that ends at or after the block's start, so a lookup scans only the few ranges of a block.
+// digit or space range that ends at or after the block's start, so a lookup scans only the few
+// ranges of a block.
 const BLOCK_SHIFT = 8;
 const MAX_LINE = 100;
+const LAST_CODE_POINT = 0x10ffff;
+const PLANE_COUNT = (LAST_CODE_POINT >> 16) + 1;
+
+// The general categories whose code points print nothing visible, by the package's names.
+const UNPRINTED_CATEGORIES = new Map([
+  ['Control', 'Cc'],
+  ['Format', 'Cf'],
+  ['Surrogate', 'Cs'],
+  ['Private_Use', 'Co'],
+  ['Unassigned', 'Cn'],
+  ['Line_Separator', 'Zl'],
+  ['Paragraph_Separator', 'Zp'],
+  ['Space_Separator', 'Zs'], // but U+0020 SPACE, which shows as the gap it is
+]);
+
+const DIGIT_NAMES = ['ZERO', 'ONE', 'TWO', 'THREE', 'FOUR', 'FIVE', 'SIX', 'SEVEN', 'EIGHT',
+  'NINE'];
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
@@ -42,10 +65,10 @@ async function load(property) {
   if (!Array.isArray(codePoints) || codePoints.length === 0) {
     fail(`${PACKAGE}/${property}: expected a non-empty array of code points`);
   }
-  return codePoints.filter((cp) => cp > 0x7f);
+  return codePoints;
 }
 
-// Maximal runs of consecutive code points, as [first, last] pairs, from a sorted set.
+// Maximal runs of consecutive code points, as [first, last] pairs, from a set.
 function toRanges(codePoints) {
   const sorted = [...new Set(codePoints)].sort((a, b) => a - b);
   const ranges = [];
@@ -76,27 +99,25 @@ function wrap(items, indent) {
   return lines;
 }
 
-async function main() {
-  const output = resolve(process.argv[2] ?? resolve(here, '../src/unicode_table.cpp'));
+// One table entry a line, trailing comments aligned as clang-format aligns them and cut at
+// MAX_LINE columns.
+function commented(entries) {
+  const column = Math.max(...entries.map(([entry]) => entry.length)) + 2;
+  return entries.map(([entry, comment]) =>
+    `${entry.padEnd(column)}// ${comment}`.slice(0, MAX_LINE).trimEnd(),
+  );
+}
 
-  const installed = require(`${PACKAGE}/package.json`).version;
-  if (installed !== PACKAGE_VERSION) {
-    fail(`${PACKAGE} is version ${installed}, expected ${PACKAGE_VERSION}: run npm ci in tools/`);
-  }
-
-  const names = (await import(`${PACKAGE}/Names/index.mjs`)).default;
-  const nameOf = (cp) => names.get(cp) ?? '';
-  // Controls have no name, only aliases; those label the table's entries.
-  const controlAliases = (await import(`${PACKAGE}/Names/Control/index.mjs`)).default;
-  const labelOf = (cp) => names.get(cp) ?? controlAliases[cp]?.[0] ?? hex(cp);
-
-  const digits = await load('General_Category/Decimal_Number');
-  const spaces = [
+// The digit and space ranges with their per-block index, and the lines that declare them.
+async function digitSpaceTables(nameOf, labelOf) {
+  const above = (codePoints) => codePoints.filter((cp) => cp > 0x7f);
+  const digits = above(await load('General_Category/Decimal_Number'));
+  const spaces = above([
     ...(await load('General_Category/Space_Separator')),
     ...(await load('Bidi_Class/Paragraph_Separator')),
     ...(await load('Bidi_Class/Segment_Separator')),
     ...(await load('Bidi_Class/White_Space')),
-  ];
+  ]);
 
   const digitSet = new Set(digits);
   const both = [...new Set(spaces)].filter((cp) => digitSet.has(cp));
@@ -105,23 +126,27 @@ async function main() {
   }
 
   // A digit's value is its distance from the start of its range modulo ten. That holds because
-  // decimal digits come in runs of ten, each starting at a digit zero: check it.
+  // decimal digits come in runs of ten, each starting at a digit zero, as their names tell: check
+  // it. The table records each run's first digit value, so the program can check it too.
+  const digitValue = (cp) => DIGIT_NAMES.findIndex((word) => nameOf(cp).endsWith(` ${word}`));
   const digitRanges = toRanges(digits);
   for (const [first, last] of digitRanges) {
     const length = last - first + 1;
     if (length % 10 !== 0) {
       fail(`decimal digits ${hex(first)}..${hex(last)}: ${length} code points, not runs of ten`);
     }
-    for (let zero = first; zero <= last; zero += 10) {
-      if (!/\bZERO$/.test(nameOf(zero))) {
-        fail(`decimal digit ${hex(zero)} starts a run of ten but is "${nameOf(zero)}", no ZERO`);
+    for (let cp = first; cp <= last; ++cp) {
+      const expected = (cp - first) % 10;
+      if (digitValue(cp) !== expected) {
+        const want = DIGIT_NAMES[expected];
+        fail(`decimal digit ${hex(cp)} is "${nameOf(cp)}", expected a DIGIT ${want}`);
       }
     }
   }
 
   const ranges = [
-    ...digitRanges.map(([first, last]) => ({ first, last, digits: true })),
-    ...toRanges(spaces).map(([first, last]) => ({ first, last, digits: false })),
+    ...digitRanges.map(([first, last]) => ({ first, last, kind: `${digitValue(first)}` })),
+    ...toRanges(spaces).map(([first, last]) => ({ first, last, kind: 'space' })),
   ].sort((a, b) => a.first - b.first);
   for (let i = 1; i < ranges.length; ++i) {
     if (ranges[i].first <= ranges[i - 1].last) {
@@ -146,83 +171,187 @@ async function main() {
   const indexType = entryCount <= 0x100 ? 'std::uint8_t' : 'std::uint16_t';
   if (entryCount > 0x10000) fail(`${entryCount} ranges: too many for the index`);
 
-  // One entry a line, trailing comments aligned as clang-format aligns them.
-  const sentinel = ['    {0xFFFFFFFF, 0xFFFFFFFF, false},', 'sentinel'];
-  const entries = [
-    ...ranges.map(({ first, last, digits }) => [
-      `    {${cppHex(first)}, ${cppHex(last)}, ${digits}},`,
-      `${digits ? 'digits' : 'space'}: ${labelOf(first)}${first === last ? '' : ' ..'}`,
-    ]),
-    sentinel,
-  ];
-  const commentColumn = Math.max(...entries.map(([entry]) => entry.length)) + 2;
-  const rangeLines = entries.map(([entry, comment]) =>
-    `${entry.padEnd(commentColumn)}// ${comment}`.slice(0, MAX_LINE).trimEnd(),
-  );
-
   const blockSize = 1 << BLOCK_SHIFT;
+  const entries = [
+    ...ranges.map(({ first, last, kind }) => [
+      `    {${cppHex(first)}, ${cppHex(last)}, ${kind}},`,
+      `${kind === 'space' ? 'space' : 'digits'}: ${labelOf(first)}${first === last ? '' : ' ..'}`,
+    ]),
+    ['    {0xFFFFFFFF, 0xFFFFFFFF, other},', 'sentinel'],
+  ];
+
+  const lines = `
+// Decimal digits and white space above U+007F: white space is general category Zs or bidi class
+// B, S or WS. Sorted, disjoint, ended by a sentinel. A range's kind is space, or the digit value of
+// its first code point, which starts a run of ten digits.
+constexpr Range digit_space_ranges[] = {
+${commented(entries).join('\n')}
+};
+
+constexpr int digit_space_block_shift = ${BLOCK_SHIFT};
+
+// Per block of ${blockSize} code points, the index of the first digit or space range that ends at
+// or after the block's start. Code points past the last block are in no range. A lookup scans at
+// most ${maxScan} ranges.
+constexpr ${indexType} digit_space_block_first[] = {
+${wrap(blockFirst, '    ').join('\n')}
+};`.trim();
+  const bytes = entryCount * 12 + blockCount * (indexType === 'std::uint8_t' ? 1 : 2);
+  return {
+    lines,
+    summary:
+      `${ranges.length} digit and space ranges (${digitRanges.length} of digits), ` +
+      `${blockCount} index blocks, at most ${maxScan} ranges scanned, ${bytes} bytes`,
+  };
+}
+
+// The unprinted ranges, and the lines that declare them.
+async function unprintedTables(nameOrAliasOf) {
+  // The general category of every code point, by the package's long names.
+  const categoryOf = (await import(`${PACKAGE}/General_Category/index.mjs`)).default;
+  for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
+    if (!categoryOf.has(cp)) fail(`${hex(cp)} has no general category`);
+  }
+  if (categoryOf.size !== LAST_CODE_POINT + 1) {
+    fail(`general categories given for ${categoryOf.size} code points, more than there are`);
+  }
+  // Each category's list of code points must be those the map gives it. For Unassigned that
+  // checks that it is the complement of every assigned category.
+  const counts = new Map();
+  for (const category of categoryOf.values()) counts.set(category, (counts.get(category) ?? 0) + 1);
+  for (const category of UNPRINTED_CATEGORIES.keys()) {
+    const codePoints = await load(`General_Category/${category}`);
+    if (codePoints.length !== counts.get(category)) {
+      fail(`${category}: ${codePoints.length} code points listed, ${counts.get(category)} mapped`);
+    }
+    for (const cp of codePoints) {
+      if (categoryOf.get(cp) !== category) {
+        fail(`${hex(cp)} is listed as ${category} but mapped as ${categoryOf.get(cp)}`);
+      }
+    }
+  }
+  if (categoryOf.get(0x20) !== 'Space_Separator') fail('U+0020 is not a space separator');
+  for (let cp = 0xd800; cp <= 0xdfff; ++cp) {
+    if (categoryOf.get(cp) !== 'Surrogate') fail(`${hex(cp)} is not a surrogate`);
+  }
+
+  const ignorable = new Set(await load('Binary_Property/Default_Ignorable_Code_Point'));
+  // Why a code point is unprinted (its category, or "ignorable"), or null when it prints.
+  const reason = (cp) => {
+    if (cp === 0x20) return null;
+    const category = UNPRINTED_CATEGORIES.get(categoryOf.get(cp));
+    if (category) return category;
+    return ignorable.has(cp) ? 'ignorable' : null;
+  };
+  for (const cp of [...Array(0x20).keys(), 0x7f]) {
+    if (reason(cp) !== 'Cc') fail(`${hex(cp)} is not a control character`);
+  }
+
+  const ranges = [];
+  for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
+    const why = reason(cp);
+    if (why === null) continue;
+    const last = ranges[ranges.length - 1];
+    if (last && last.last + 1 === cp) {
+      last.last = cp;
+      last.reasons.add(why);
+    } else {
+      ranges.push({ first: cp, last: cp, reasons: new Set([why]) });
+    }
+  }
+
+  // Each range has two edges, its first code point and the one after its last; the edges of a
+  // plane are written as their low 16 bits. An edge at U+110000, past the last code point, is left
+  // out: the lookup never gets there.
+  const edges = [];
+  for (const range of ranges) {
+    const label = `${hex(range.first)}${range.first === range.last ? '' : `..${hex(range.last)}`}`;
+    const name = nameOrAliasOf(range.first);
+    const what = `${label} ${[...range.reasons].join(' ')}${name ? `: ${name}` : ''}`;
+    edges.push({ cp: range.first, comment: what });
+    if (range.last < LAST_CODE_POINT) edges.push({ cp: range.last + 1, comment: null });
+  }
+  const planeStart = [];
+  for (let plane = 0, i = 0; plane <= PLANE_COUNT; ++plane) {
+    while (i < edges.length && edges[i].cp >> 16 < plane) ++i;
+    planeStart.push(i);
+  }
+  if (planeStart[PLANE_COUNT] !== edges.length) fail('edges past the last plane');
+  if (edges.length > 0xffff) fail(`${edges.length} edges: too many for a 16-bit plane index`);
+
+  // One range a line: its two edges, or one where a plane boundary parts them.
+  const low = (edge) => cppHex(edge.cp & 0xffff);
+  const entries = [];
+  for (let plane = 0; plane < PLANE_COUNT; ++plane) {
+    const inPlane = edges.slice(planeStart[plane], planeStart[plane + 1]);
+    if (inPlane.length === 0) continue;
+    entries.push([`    // Plane ${plane}`, null]);
+    for (let i = 0; i < inPlane.length; ++i) {
+      const pair = inPlane[i].comment !== null && i + 1 < inPlane.length;
+      if (pair) {
+        entries.push([`    ${low(inPlane[i])}, ${low(inPlane[i + 1])},`, inPlane[i].comment]);
+        ++i;
+      } else {
+        entries.push([`    ${low(inPlane[i])},`, inPlane[i].comment ?? 'end of the range above']);
+      }
+    }
+  }
+  const entryLines = commented(entries.filter(([, comment]) => comment !== null));
+  const layout = [];
+  for (const [entry, comment] of entries) {
+    layout.push(comment === null ? entry : entryLines.shift());
+  }
+
+  const lines = `
+// Code points that print nothing visible, as sorted disjoint ranges. Each range is given by its
+// edges, its first code point and the one after its last, so a code point is in a range exactly
+// when an odd number of edges are at or below it. The edges of each plane (2^16 code points) are
+// written as their low 16 bits; an edge at U+110000 is left out.
+constexpr std::uint16_t unprinted_edges[] = {
+${layout.join('\n')}
+};
+
+// Per plane, the index in \`unprinted_edges\` of its first edge; the last entry is the number of
+// edges.
+constexpr std::uint16_t unprinted_plane_start[] = {
+${wrap(planeStart, '    ').join('\n')}
+};`.trim();
+  const bytes = edges.length * 2 + planeStart.length * 2;
+  return {
+    lines,
+    summary: `${ranges.length} unprinted ranges, ${edges.length} edges, ${bytes} bytes`,
+  };
+}
+
+async function main() {
+  const output = resolve(process.argv[2] ?? resolve(here, '../src/unicode_data.inc'));
+
+  const installed = require(`${PACKAGE}/package.json`).version;
+  if (installed !== PACKAGE_VERSION) {
+    fail(`${PACKAGE} is version ${installed}, expected ${PACKAGE_VERSION}: run npm ci in tools/`);
+  }
+
+  const names = (await import(`${PACKAGE}/Names/index.mjs`)).default;
+  const nameOf = (cp) => names.get(cp) ?? '';
+  // Controls have no name, only aliases; those label the table's entries.
+  const controlAliases = (await import(`${PACKAGE}/Names/Control/index.mjs`)).default;
+  const nameOrAliasOf = (cp) => names.get(cp) ?? controlAliases[cp]?.[0];
+  const labelOf = (cp) => nameOrAliasOf(cp) ?? hex(cp);
+
+  const digitSpace = await digitSpaceTables(nameOf, labelOf);
+  const unprinted = await unprintedTables(nameOrAliasOf);
+
   const ucd = `Unicode Character Database ${UNICODE_VERSION}`;
   const text = `// Generated by tools/gen_unicode_table.mjs from the ${ucd}
 // (npm package ${PACKAGE} version ${PACKAGE_VERSION}).
 // Regenerate with \`make unicode-tables\`; do not edit.
+//
+// Data only: src/unicode_table.cpp includes it in its unnamed namespace, where the types used here
+// are declared, checks it at compile time and looks code points up in it.
 
-#include "unicode_table.h"
+${digitSpace.lines}
 
-#include <cstddef>
-#include <cstdint>
-#include <iterator>
-
-namespace unicode {
-namespace {
-
-// A run of code points of one class. Decimal digits come in runs of ten starting at a digit zero,
-// so a digit's value is (cp - first) % 10.
-struct Range {
-  char32_t first;
-  char32_t last;
-  bool digits;  // decimal digits if true, white space otherwise
-};
-
-// Sorted, disjoint, ended by a sentinel that stops every scan. Code points in no range are other.
-constexpr Range ranges[] = {
-${rangeLines.join('\n')}
-};
-
-constexpr int block_shift = ${BLOCK_SHIFT};
-
-// Per block of ${blockSize} code points: the index in \`ranges\` of the first range that ends at or
-// after the block's start. Code points past the last block are other. A lookup scans at most
-// ${maxScan} ranges.
-constexpr ${indexType} block_first_range[] = {
-${wrap(blockFirst, '    ').join('\n')}
-};
-
-constexpr bool index_is_consistent() {
-  for (std::size_t i = 1; i < std::size(ranges); ++i) {
-    if (ranges[i].first <= ranges[i - 1].last || ranges[i].first > ranges[i].last) return false;
-  }
-  for (std::size_t block = 0; block < std::size(block_first_range); ++block) {
-    const std::size_t i = block_first_range[block];
-    const char32_t start = static_cast<char32_t>(block << block_shift);
-    if (i >= std::size(ranges) || ranges[i].last < start) return false;
-    if (i > 0 && ranges[i - 1].last >= start) return false;
-  }
-  return true;
-}
-static_assert(index_is_consistent());
-
-}  // namespace
-
-int classify(char32_t cp) {
-  const std::uint32_t block = cp >> block_shift;
-  if (block >= std::size(block_first_range)) return other;
-  const Range* r = ranges + block_first_range[block];
-  while (r->last < cp) ++r;
-  if (cp < r->first) return other;
-  return r->digits ? static_cast<int>((cp - r->first) % 10) : space;
-}
-
-}  // namespace unicode
+${unprinted.lines}
 `;
 
   for (const [n, line] of text.split('\n').entries()) {
@@ -232,11 +361,7 @@ int classify(char32_t cp) {
   const temporary = `${output}.tmp`;
   writeFileSync(temporary, text);
   renameSync(temporary, output);
-  console.log(
-    `gen_unicode_table: wrote ${output}: ${ranges.length} ranges ` +
-      `(${digitRanges.length} of digits), ${blockCount} index blocks, ` +
-      `at most ${maxScan} ranges scanned`,
-  );
+  console.log(`gen_unicode_table: wrote ${output}: ${digitSpace.summary}; ${unprinted.summary}`);
 }
 
 await main();
