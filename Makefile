@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure run test test-sanitize fuzz bench unicode-tables clean
+.PHONY: all configure run install test test-sanitize fuzz bench unicode-tables clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target even-odd-quiz
@@ -14,6 +14,12 @@ configure:
 
 run: all
 	./$(BUILD)/even-odd-quiz
+
+# Installs the program to $(PREFIX)/bin and its manual page to
+# $(PREFIX)/share/man/man1, under $(DESTDIR) when that is set.
+PREFIX ?= /usr/local
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -324,12 +324,13 @@ TEST(number_text, rounds_like_strtod)
 // The public corpus of decimal strings and their exact binary64 results.
 TEST(number_text, reference_corpus)
 {
-    const std::string dir = QUIZ_REFERENCE_DATA "/parse-number-fxx/";
+    const std::string dir = QUIZ_CORPUS_DIR "/";
     const char* files[] = {"exhaustive-float16.txt", "freetype-2-7.txt", "google-wuffs.txt",
                            "lemire-fast-float.txt", "more-test-cases.txt", "tencent-rapidjson.txt"};
-    int checked = 0;
     for (const char* name : files) {
         std::ifstream in(dir + name);
+        ASSERT_TRUE(in.is_open()) << "cannot open " << dir << name;
+        int checked = 0;
         std::string line;
         while (std::getline(in, line)) {
             if (line.size() < 31) continue;
@@ -337,8 +338,9 @@ TEST(number_text, reference_corpus)
             ASSERT_EQ(bits(parse_number(line.substr(31))), expected) << name << ": " << line;
             ++checked;
         }
+        ASSERT_FALSE(in.bad()) << "cannot read " << dir << name;
+        EXPECT_NE(checked, 0) << "no cases in " << dir << name;
     }
-    if (checked == 0) GTEST_SKIP() << "reference corpus not found in " << dir;
 }
 
 }  // namespace
