@@ -71,18 +71,25 @@ constexpr auto space = [](char c) { return is_space(c); };
 const char* skip_digits(const char* p, const char* end) { return skip_run(p, end, digit); }
 const char* skip_zeros(const char* p, const char* end) { return skip_run(p, end, zero); }
 
-const char* skip_spaces(const char* p, const char* end)
-{
-    if (p == end || !is_space(*p)) return p;  // the usual answer
-    return skip_run(p, end, space);
-}
+// Spaces before and after an answer. The usual answer has none, and the
+// test for that is always inlined, the scan of a run of them never.
+[[gnu::noinline]] const char* skip_space_run(const char* p, const char* end) { return skip_run(p, end, space); }
 
-const char* skip_spaces_back(const char* p, const char* end)
+[[gnu::noinline]] const char* skip_space_run_back(const char* p, const char* end)
 {
-    if (p == end || !is_space(end[-1])) return end;  // the usual answer
     while (end - p >= block && whole_block(end - block, space)) end -= block;
     while (p != end && is_space(end[-1])) --end;
     return end;
+}
+
+[[gnu::always_inline]] inline const char* skip_spaces(const char* p, const char* end)
+{
+    return p == end || !is_space(*p) ? p : skip_space_run(p, end);
+}
+
+[[gnu::always_inline]] inline const char* skip_spaces_back(const char* p, const char* end)
+{
+    return p == end || !is_space(end[-1]) ? end : skip_space_run_back(p, end);
 }
 
 // Decodes the UTF-8 sequence at p (p < end) into cp and returns its length,
@@ -356,7 +363,9 @@ double value_of(const parsed_number& n)
 // than kept_digits chars the stages read it instead: from_chars stops
 // counting exponent digits at some point, which a mantissa of hundreds of
 // millions of digits could offset. Returns false for anything else.
-bool read_plain(const char* p, const char* end, double& value)
+// Always inlined: for most answers it is all of the reading, and inlined
+// into parse_number it hands the value over in a register.
+[[gnu::always_inline]] inline bool read_plain(const char* p, const char* end, double& value)
 {
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '+' || *p == '-')) ++p;
@@ -391,19 +400,25 @@ bool read_ascii(const char* p, const char* end, bool fast, double& value)
     return true;
 }
 
-// All five stages.
-double read_number(std::string_view text, bool fast)
+// Answers up to this long are mapped on the stack, longer ones on the heap.
+constexpr std::size_t mapped_on_stack = 256;
+
+// All five stages; with `fast`, the fast path after the first three, for
+// answers that had to be mapped. Kept out of line so that parse_number's
+// own frame stays free of the mapping buffer and its clean-up.
+[[gnu::noinline]] double read_number(std::string_view text, bool fast)
 {
     double value;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    // Stages 1 and 2 leave ASCII text without underscores as it is.
+    // Stages 1 and 2 leave ASCII text without underscores as it is, and the
+    // fast path has had it already.
     if (std::none_of(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; })) {
-        if (read_ascii(begin, end, fast, value)) return value;
+        if (read_ascii(begin, end, false, value)) return value;
         throw unreadable_number(text);
     }
     // The mapped text is never longer than the answer.
-    char local[256];
+    char local[mapped_on_stack];
     std::unique_ptr<char[]> large;
     char* buffer = local;
     if (text.size() > sizeof local) {
@@ -508,7 +523,8 @@ decimal_digits digits_of_whole(std::uint64_t m, int decimals, char* out)
 // they keep the digit count and exponent in registers.
 [[gnu::always_inline]] inline decimal_digits shortest_digits(double magnitude, char* out)
 {
-    const char* const end = std::to_chars(out, out + max_display_length, magnitude, std::chars_format::scientific).ptr;
+    // The display form's room, less the place a sign may have taken.
+    const char* const end = std::to_chars(out, out + max_display_length - 1, magnitude, std::chars_format::scientific).ptr;
     const int exponent_size = end[-3] == '+' || end[-3] == '-' ? 2 : 3;
     const char* const e = end - exponent_size - 2;  // the letter e
     decimal_digits d;
