@@ -238,7 +238,7 @@ bool match(const char* p, const char* end, parsed_number& n)
 
     const char* q = skip_digits(p, end);
     n.integer = {p, static_cast<std::size_t>(q - p)};
-    n.fraction = {};
+    n.fraction = {q, 0};
     if (q != end && *q == '.') {
         const char* fraction = ++q;
         q = skip_digits(q, end);
@@ -291,10 +291,10 @@ constexpr std::size_t kept_digits = 768;
 // digit, "e" and an exponent of at most three digits with its sign.
 constexpr std::size_t short_form_size = 1 + kept_digits + 1 + 1 + 4;
 
-// Decimal exponents of the leading digit past these give infinity and zero
-// without rounding: 0.d1... times 10^310 is at least 10^309, above the
-// largest double, and times 10^-324 below 10^-325, under half the least
-// subnormal (4.9e-324).
+// Decimal exponents past these give infinity and zero without rounding:
+// 0.d1... times 10^E lies in [10^(E-1), 10^E), so for E above 309 it is at
+// least 10^309, beyond the largest double (1.8e308), and for E below -323
+// it is under 10^-324, less than half the least subnormal (4.9e-324).
 constexpr std::int64_t max_decimal_exponent = 309;
 constexpr std::int64_t min_decimal_exponent = -323;
 
