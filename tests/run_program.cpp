@@ -113,11 +113,6 @@ int reap(pid_t pid, clock::time_point deadline, bool& timed_out)
 
 }  // namespace
 
-std::string ask_guess(std::string_view shown)
-{
-    return std::string(shown) + " is even or odd? 🤔🤔\n";
-}
-
 std::string turn(std::string_view shown, bool right)
 {
     return header + ask_number + ask_guess(shown) + (right ? right_verdict : wrong_verdict) + ask_again;

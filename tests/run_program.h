@@ -11,20 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue_texts.h"
+
 namespace quiz_test {
-
-// What the quiz says, piece by piece.
-inline const std::string header =
-    "It is the time to see if we could do better 😃\n"
-    "--------------------\n";
-inline const std::string ask_number = "Enter the number: ";
-inline const std::string right_verdict = "Bravoooo!!! 🥳🥳🥳\n";
-inline const std::string wrong_verdict = "wrong 😨, No problem, let's try again 😀\n";
-inline const std::string ask_again = "-> do you want to perform another password? (y/n)";
-inline const std::string goodbye = "program exited\n";
-
-// The question about a number shown as `shown`, e.g. "4.0".
-std::string ask_guess(std::string_view shown);
 
 // One whole turn up to the play-again question.
 std::string turn(std::string_view shown, bool right);

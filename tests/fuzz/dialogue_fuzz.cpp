@@ -25,20 +25,14 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue_texts.h"
 #include "escaped.h"
 #include "number_text.h"
 #include "quiz_loop.h"
 
-
 namespace {
 
-constexpr std::string_view banner = "It is the time to see if we could do better 😃\n--------------------\n";
-constexpr std::string_view number_prompt = "Enter the number: ";
-constexpr std::string_view question = " is even or odd? 🤔🤔\n";
-constexpr std::string_view bravo = "Bravoooo!!! 🥳🥳🥳\n";
-constexpr std::string_view wrong = "wrong 😨, No problem, let's try again 😀\n";
-constexpr std::string_view again_prompt = "-> do you want to perform another password? (y/n)";
-constexpr std::string_view goodbye = "program exited\n";
+using namespace quiz_test;
 
 constexpr std::size_t max_stream = 5 << 18;
 
@@ -114,8 +108,8 @@ run_result model(std::string_view input)
         return r;
     };
     for (;;) {
-        r.out += banner;
-        r.out += number_prompt;
+        r.out += header;
+        r.out += ask_number;
         const auto number = lines.next();
         if (!number) return failure("end of input");
         double num;
@@ -125,14 +119,13 @@ run_result model(std::string_view input)
             return failure(e.what());
         }
         char shown[max_display_length];
-        r.out.append(shown, format_number(num, shown));
-        r.out += question;
+        r.out += ask_guess({shown, format_number(num, shown)});
 
         const auto guess = lines.next();
         if (!guess) return failure("end of input");
-        r.out += equals_folded(*guess, is_even(num) ? "even" : "odd") ? bravo : wrong;
+        r.out += equals_folded(*guess, is_even(num) ? "even" : "odd") ? right_verdict : wrong_verdict;
 
-        r.out += again_prompt;
+        r.out += ask_again;
         const auto again = lines.next();
         if (!again) return failure("end of input");
         if (*again == "n" || *again == "N") {
