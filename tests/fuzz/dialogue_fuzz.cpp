@@ -26,7 +26,7 @@
 #include <string_view>
 
 #include "dialogue_texts.h"
-#include "escaped.h"
+#include "fuzz_text.h"
 #include "number_text.h"
 #include "quiz_loop.h"
 
@@ -82,16 +82,6 @@ bool is_even(double num)
     return magnitude >= 0x1p53 || static_cast<std::int64_t>(magnitude) % 2 == 0;
 }
 
-bool equals_folded(std::string_view answer, std::string_view word)
-{
-    if (answer.size() != word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = answer[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[i]) return false;
-    }
-    return true;
-}
-
 struct run_result {
     int status = 0;
     std::string out;
@@ -123,7 +113,7 @@ run_result model(std::string_view input)
 
         const auto guess = lines.next();
         if (!guess) return failure("end of input");
-        r.out += equals_folded(*guess, is_even(num) ? "even" : "odd") ? right_verdict : wrong_verdict;
+        r.out += fuzz_model::equals_folded(*guess, is_even(num) ? "even" : "odd") ? right_verdict : wrong_verdict;
 
         r.out += ask_again;
         const auto again = lines.next();
