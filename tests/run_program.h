@@ -72,9 +72,18 @@ public:
     enum class channel {
         pipe,      // standard input and output are pipes
         terminal,  // both are a pseudo-terminal, raw but with Ctrl-C on
+        // Both are a pseudo-terminal as a shell leaves it: a typed line is
+        // echoed and reaches the program at Enter, Ctrl-D ends the input,
+        // and an LF written shows as CR LF.
+        cooked_terminal,
     };
 
-    explicit live_program(channel kind);
+    // Where standard error goes: a pipe of its own (errors()), or the
+    // terminal of a terminal channel, where the player sees it among the
+    // dialogue (output()).
+    enum class error_stream { pipe, terminal };
+
+    explicit live_program(channel kind, error_stream errors_to = error_stream::pipe);
     ~live_program();
     live_program(const live_program&) = delete;
     live_program& operator=(const live_program&) = delete;
