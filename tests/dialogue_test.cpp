@@ -191,6 +191,13 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, UnreadableNumber,
                                          unreadable_case{"Quotes", "\"4\"", "\"\\\"4\\\"\""}),
                          case_name<unreadable_case>);
 
+// Through pipes, input that ends inside the answer changes nothing: the
+// report is its one line, with nothing before it.
+TEST(Dialogue, UnreadableNumberCutShortByTheEndOfInput)
+{
+    expect_exit(run_program("ab"), header + ask_number, unreadable + "\"ab\"\n", 1);
+}
+
 class UnreadableReport : public testing::TestWithParam<unreadable_case> {};
 
 // Whatever was typed, the report is one short line of printable text that
