@@ -45,6 +45,13 @@ struct input_buffer {
 output_buffer out;
 input_buffer in;
 
+// Whether standard input ended while a prompt without a line end waited
+// for its answer: with no answer at all, or in the middle of one (Ctrl-D
+// after a few keys). A terminal echoes nothing for Ctrl-D, so its cursor is
+// then still on the prompt's line, and the report must not start there.
+// Set only where the input ends, so that reading an answer costs no more.
+bool input_ended_on_prompt_line = false;
+
 // Waits until fd is ready, for a descriptor left in non-blocking mode.
 void wait_for(int fd, short events)
 {
@@ -156,12 +163,16 @@ const char* find_line_end(const char* p, const char* end)
 
 void report(std::string_view cause)
 {
-    // One line on standard error; if even that fails there is nowhere left to tell.
+    // One line on standard error; if even that fails there is nowhere left
+    // to tell. At a terminal left on a prompt's line, the report first moves
+    // to a line of its own; through pipes and files it is the line alone.
+    const bool own_line = input_ended_on_prompt_line && ::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO);
     static constexpr char name[] = "even-odd-quiz: ";
-    iovec parts[] = {{const_cast<char*>(name), sizeof name - 1},
+    iovec parts[] = {{const_cast<char*>("\n"), own_line ? 1u : 0u},
+                     {const_cast<char*>(name), sizeof name - 1},
                      {const_cast<char*>(cause.data()), cause.size()},
                      {const_cast<char*>("\n"), 1}};
-    while (::writev(STDERR_FILENO, parts, 3) < 0 && errno == EINTR) {
+    while (::writev(STDERR_FILENO, parts, 4) < 0 && errno == EINTR) {
     }
 }
 
@@ -193,6 +204,7 @@ std::string_view ask(std::string_view prompt)
         }
         scanned = in.end - in.begin;
         if (!read_more()) {
+            input_ended_on_prompt_line = !prompt.ends_with('\n');
             if (scanned == 0) throw end_of_input();
             const std::string_view answer(in.data + in.begin, scanned);
             in.begin = in.end;
@@ -217,6 +229,7 @@ void reset_streams()
     in.begin = in.end = 0;
     in.at_end = in.after_cr = false;
     out.size = 0;
+    input_ended_on_prompt_line = false;
 }
 
 int run_quiz()

@@ -10,8 +10,10 @@ struct end_of_input : std::runtime_error {
 };
 
 // The program: plays the quiz, and when it fails writes one line saying why
-// to standard error. Returns the exit status, 0 after "program exited" and
-// 1 after a failure. main() only calls it.
+// to standard error. At a terminal where the input ended on a prompt's line,
+// a line end comes first, so that the report starts a line of its own.
+// Returns the exit status, 0 after "program exited" and 1 after a failure.
+// main() only calls it.
 int quiz_main();
 
 // Plays turns until the player answers n to the play-again question, then

@@ -112,6 +112,13 @@ struct line_end_case {
     std::string input;
 };
 
+// Answers longer than the first 32 bytes of a line, past which the end of
+// the line is looked for in a different way. The numbers read as 4 and 7;
+// the play-again answer is not n.
+const std::string long_four = std::string(40, '0') + "4";
+const std::string long_seven = std::string(40, ' ') + "7";
+const std::string long_yes = std::string(40, 'y');
+
 class LineEnds : public testing::TestWithParam<line_end_case> {};
 
 TEST_P(LineEnds, GiveTheSameDialogue)
@@ -124,7 +131,13 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, LineEnds,
                                          line_end_case{"CrLf", "4\r\neven\r\ny\r\n7\r\nodd\r\nn\r\n"},
                                          line_end_case{"LoneCr", "4\reven\ry\r7\rodd\rn\r"},
                                          line_end_case{"Mixed", "4\r\neven\ry\n7\rodd\r\nn\n"},
-                                         line_end_case{"LastLineWithoutEnd", "4\neven\ny\n7\nodd\nn"}),
+                                         line_end_case{"LastLineWithoutEnd", "4\neven\ny\n7\nodd\nn"},
+                                         line_end_case{"LongAnswersLf", long_four + "\neven\n" + long_yes + "\n" + long_seven + "\nodd\nn\n"},
+                                         line_end_case{"LongAnswersCrLf", long_four + "\r\neven\r\n" + long_yes + "\r\n" + long_seven + "\r\nodd\r\nn\r\n"},
+                                         // The first LF after the answer belongs to a later answer.
+                                         line_end_case{"LongAnswersLoneCrThenLfLater", long_four + "\reven\n" + long_yes + "\r" + long_seven + "\nodd\nn\n"},
+                                         // No LF anywhere after the answer; the input ends at a CR.
+                                         line_end_case{"LongAnswersLoneCrToTheEnd", long_four + "\reven\r" + long_yes + "\r" + long_seven + "\rodd\rn\r"}),
                          case_name<line_end_case>);
 
 struct end_of_input_case {
@@ -148,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         end_of_input_case{"AtGuess", "4\n", header + ask_number + ask_guess("4.0")},
         end_of_input_case{"AtGuessAfterNumberWithoutLineEnd", "4", header + ask_number + ask_guess("4.0")},
         end_of_input_case{"AtGuessAfterLoneCr", "4\r", header + ask_number + ask_guess("4.0")},
+        end_of_input_case{"AtGuessAfterLongNumberWithoutLineEnd", long_four, header + ask_number + ask_guess("4.0")},
+        end_of_input_case{"AtGuessAfterLongNumberAndLoneCr", long_four + "\r", header + ask_number + ask_guess("4.0")},
         end_of_input_case{"AtPlayAgain", "4\neven\n", turn("4.0", true)},
         end_of_input_case{"AtPlayAgainAfterCrLf", "4\r\neven\r\n", turn("4.0", true)},
         end_of_input_case{"AtSecondNumber", "4\neven\ny\n", turn("4.0", true) + header + ask_number}),
@@ -175,6 +190,13 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, UnreadableNumber,
                                          unreadable_case{"NumberAndGuessOnOneLine", "4 even", "\"4 even\""},
                                          unreadable_case{"Quotes", "\"4\"", "\"\\\"4\\\"\""}),
                          case_name<unreadable_case>);
+
+// Through pipes, input that ends inside the answer changes nothing: the
+// report is its one line, with nothing before it.
+TEST(Dialogue, UnreadableNumberCutShortByTheEndOfInput)
+{
+    expect_exit(run_program("ab"), header + ask_number, unreadable + "\"ab\"\n", 1);
+}
 
 class UnreadableReport : public testing::TestWithParam<unreadable_case> {};
 

@@ -100,32 +100,45 @@ TEST(HostileInput, HundredMegabyteGuessAndPlayAgainAnswers)
     expect_exit(run_program(options), turn("4.0", false) + turn("7.0", true) + goodbye, "", 0);
 }
 
-TEST(HostileInput, ClosedStandardInput)
+struct stream_failure {
+    const char* name;
+    stream stdin_kind;
+    stream stdout_kind;
+    std::string input;
+    bool repeat_input;
+    std::string shown;  // all of standard output
+    std::string report;
+};
+
+const std::string cannot_read = "even-odd-quiz: cannot read standard input: ";
+const std::string cannot_write = "even-odd-quiz: cannot write to standard output: ";
+
+const stream_failure stream_failures[] = {
+    // The first prompt is written before the first read finds no input.
+    {"ClosedStandardInput", stream::closed, stream::pipe, "", false, header + ask_number,
+     cannot_read + std::strerror(EBADF) + "\n"},
+    {"ClosedStandardOutput", stream::pipe, stream::closed, "4\neven\nn\n", false, "",
+     cannot_write + std::strerror(EBADF) + "\n"},
+    // The game never ends by itself: only the failing writes can stop it.
+    {"FullDiskWithEndlessInput", stream::pipe, stream::dev_full, "1\nodd\ny\n", true, "",
+     cannot_write + std::strerror(ENOSPC) + "\n"},
+};
+
+class StreamFailure : public testing::TestWithParam<stream_failure> {};
+
+TEST_P(StreamFailure, EndsTheGameWithOneLineSayingWhy)
 {
+    const stream_failure& c = GetParam();
     run_options options;
-    options.stdin_kind = stream::closed;
-    expect_exit(run_program(options), header + ask_number,
-                std::string("even-odd-quiz: cannot read standard input: ") + std::strerror(EBADF) + "\n", 1);
+    options.input = c.input;
+    options.repeat_input = c.repeat_input;
+    options.stdin_kind = c.stdin_kind;
+    options.stdout_kind = c.stdout_kind;
+    expect_exit(run_program(options), c.shown, c.report, 1);
 }
 
-TEST(HostileInput, ClosedStandardOutput)
-{
-    run_options options;
-    options.input = "4\neven\nn\n";
-    options.stdout_kind = stream::closed;
-    expect_exit(run_program(options), "",
-                std::string("even-odd-quiz: cannot write to standard output: ") + std::strerror(EBADF) + "\n", 1);
-}
-
-TEST(HostileInput, FullDiskWithEndlessInput)
-{
-    run_options options;
-    options.input = "1\nodd\ny\n";
-    options.repeat_input = true;
-    options.stdout_kind = stream::dev_full;
-    expect_exit(run_program(options), "",
-                std::string("even-odd-quiz: cannot write to standard output: ") + std::strerror(ENOSPC) + "\n", 1);
-}
+INSTANTIATE_TEST_SUITE_P(HostileInput, StreamFailure, testing::ValuesIn(stream_failures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostileInput, ReaderLeavesAfterTenBytesOfEndlessGame)
 {
@@ -138,7 +151,7 @@ TEST(HostileInput, ReaderLeavesAfterTenBytesOfEndlessGame)
     EXPECT_EQ(result.out, header.substr(0, 10));
     if (end_signal(result.status) != SIGPIPE) {
         EXPECT_EQ(describe(result.status), "exited with status 1");
-        EXPECT_EQ(result.err, std::string("even-odd-quiz: cannot write to standard output: ") + std::strerror(EPIPE) + "\n");
+        EXPECT_EQ(result.err, cannot_write + std::strerror(EPIPE) + "\n");
     } else {
         EXPECT_EQ(result.err, "");
     }

@@ -1,10 +1,12 @@
 // The quiz live, as a player at a terminal or a script answering prompt by
 // prompt: every prompt must be out before the program waits for its answer,
-// a line end must be acted on at once, and Ctrl-C must end the program.
+// a line end must be acted on at once, Ctrl-C must end the program, and a
+// report at the end must start a line of its own on the player's screen.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -115,5 +117,77 @@ INSTANTIATE_TEST_SUITE_P(Interaction, CtrlC,
                          [](const auto& info) {
                              return channel_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
                          });
+
+// What a terminal shows of text written to it: each LF as CR LF.
+std::string on_screen(std::string_view text)
+{
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+}
+
+struct end_at_terminal {
+    const char* name;
+    std::size_t answered;  // answers of the script typed first, each ended by Enter
+    std::string keys;      // then typed at the next prompt
+    std::string tail;      // all the terminal shows after that prompt
+};
+
+const end_at_terminal ends_at_terminal[] = {
+    // Ctrl-D echoes nothing: the cursor is still on the prompt's line.
+    {"CtrlDAtNumber", 0, "\x04", "\r\neven-odd-quiz: end of input\r\n"},
+    // The question ends with a line end, so the cursor starts a line already.
+    {"CtrlDAtGuess", 1, "\x04", "even-odd-quiz: end of input\r\n"},
+    {"CtrlDAtPlayAgain", 2, "\x04", "\r\neven-odd-quiz: end of input\r\n"},
+    // The first Ctrl-D hands "ab" over without a line end; the second ends
+    // the input.
+    {"CtrlDTwiceAfterTyping", 0, "ab\x04\x04", "ab\r\neven-odd-quiz: unreadable number: \"ab\"\r\n"},
+    // The number cut short still reads; the input then ends at the
+    // question, whose own line end has left the cursor at a line start.
+    {"CtrlDTwiceAfterANumber", 0, "4\x04\x04", "4" + on_screen(ask_guess("4.0")) + "even-odd-quiz: end of input\r\n"},
+    // Enter has moved the cursor to a new line: no blank line before the report.
+    {"UnreadableNumberAndEnter", 0, "ab\n", "ab\r\neven-odd-quiz: unreadable number: \"ab\"\r\n"},
+};
+
+class ReportAtTerminal : public testing::TestWithParam<end_at_terminal> {};
+
+// The report goes to the same terminal as the dialogue and must start a
+// line of its own, never the end of a prompt's line, and never after a
+// blank line.
+TEST_P(ReportAtTerminal, StartsALineOfItsOwn)
+{
+    const end_at_terminal& c = GetParam();
+    live_program program(channel::cooked_terminal, live_program::error_stream::terminal);
+    std::string shown = opening;
+    EXPECT_EQ(program.output_until(on_screen(shown).size()), on_screen(shown)) << "the first prompt did not appear";
+    for (std::size_t i = 0; i < c.answered && !HasFailure(); ++i) {
+        program.send(script[i].answer + "\n");
+        shown += script[i].answer + "\n" + script[i].reply;
+        EXPECT_EQ(program.output_until(on_screen(shown).size()), on_screen(shown))
+            << "after the answer " << testing::PrintToString(script[i].answer);
+    }
+    program.send(c.keys);
+    const int status = program.wait();
+    EXPECT_EQ(describe(status), "exited with status 1");
+    EXPECT_FALSE(program.timed_out());
+    EXPECT_EQ(program.output(), on_screen(shown) + c.tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interaction, ReportAtTerminal, testing::ValuesIn(ends_at_terminal),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With standard error away from the terminal (in a log, say) the report is
+// its one line there, and the terminal gets nothing after the prompt.
+TEST(Interaction, ReportAwayFromTheTerminalIsItsLineAlone)
+{
+    live_program program(channel::cooked_terminal, live_program::error_stream::pipe);
+    EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
+    program.send("\x04");
+    const int status = program.wait();
+    EXPECT_EQ(describe(status), "exited with status 1");
+    EXPECT_FALSE(program.timed_out());
+    EXPECT_EQ(program.output(), on_screen(opening));
+    EXPECT_EQ(program.errors(), "even-odd-quiz: end of input\n");
+}
 
 }  // namespace

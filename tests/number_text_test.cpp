@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include "number_text.h"
 
@@ -58,6 +63,92 @@ struct typed_case {
 
 void PrintTo(const typed_case& c, std::ostream* os) { *os << testing::PrintToString(c.text); }
 
+// A character in words: a few ASCII signs by short names, the rest by their
+// Unicode names in camel case ("ARABIC-INDIC DIGIT THREE" becomes
+// ArabicIndicDigitThree, "<control-001C>" Control001C).
+std::string character_name(UChar32 c)
+{
+    switch (c) {
+    case '\0': return "Nul";
+    case '\t': return "Tab";
+    case '\n': return "Lf";
+    case '\v': return "Vt";
+    case '\f': return "Ff";
+    case '\r': return "Cr";
+    case '+': return "Plus";
+    case '-': return "Minus";
+    case '.': return "Point";
+    case '_': return "Underscore";
+    }
+    char name[128];
+    UErrorCode status = U_ZERO_ERROR;
+    u_charName(c, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+    if (name[0] == '\0') u_charName(c, U_EXTENDED_CHAR_NAME, name, sizeof name, &status);
+    std::string word;
+    for (std::size_t i = 0; name[i] != '\0'; ++i) {
+        const auto letter = static_cast<unsigned char>(name[i]);
+        const auto previous = static_cast<unsigned char>(i > 0 ? name[i - 1] : ' ');
+        if (!std::isalnum(letter)) continue;
+        if (!std::isalnum(previous))
+            word += static_cast<char>(std::toupper(letter));
+        else if (std::isalpha(previous))
+            word += static_cast<char>(std::tolower(letter));
+        else
+            word += name[i];
+    }
+    return word;
+}
+
+// A typed case's name is its text spelled in words, since CTest shows it:
+// ASCII letters and digits as they are, other characters by name, bytes
+// that are not UTF-8 by value ("ByteFF"), and a long run of one character
+// counted ("1_400Times0").
+std::string spelled(const testing::TestParamInfo<typed_case>& info)
+{
+    constexpr std::size_t counted_run = 8;  // 400 zeros make a short name; 007 stays as typed
+    struct unit {
+        std::string_view bytes;
+        std::string word;
+        bool as_typed;  // an ASCII letter or digit
+    };
+    const std::string_view text = info.param.text;
+    std::vector<unit> units;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < length;) {
+        const std::int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            i = start + 1;
+            units.push_back({text.substr(start, 1), std::string("Byte") + hex[bytes[start] >> 4] + hex[bytes[start] & 15], false});
+        } else if (c < 0x80 && std::isalnum(c)) {
+            units.push_back({text.substr(start, 1), std::string(1, static_cast<char>(c)), true});
+        } else {
+            units.push_back({text.substr(start, i - start), character_name(c), false});
+        }
+    }
+    std::string name;
+    bool after_typed = false;
+    const auto add = [&](const std::string& word, bool as_typed) {
+        if (!name.empty() && !(as_typed && after_typed)) name += '_';
+        name += word;
+        after_typed = as_typed;
+    };
+    for (std::size_t k = 0; k < units.size();) {
+        std::size_t run = 1;
+        while (k + run < units.size() && units[k + run].bytes == units[k].bytes) ++run;
+        if (run < counted_run) run = 1;
+        if (run == 1)
+            add(units[k].word, units[k].as_typed);
+        else
+            add(std::to_string(run) + "Times" + units[k].word, false);
+        k += run;
+    }
+    return name.empty() ? "Empty" : name;
+}
+
 class typed_text : public testing::TestWithParam<typed_case> {};
 
 TEST_P(typed_text, reads_as_shown)
@@ -83,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(examples, typed_text, testing::Values(
     typed_case{"1_0.5_5", "10.55"}, typed_case{"1e1_0", "10000000000.0"}, typed_case{"0.000123", "0.000123"},
     typed_case{"1234567890123456.7", "1234567890123456.8"}, typed_case{"-1e-7", "-1e-07"},
     typed_case{"1e100", "1e+100"}, typed_case{"1.7976931348623157e308", "1.7976931348623157e+308"},
-    typed_case{"5e-324", "5e-324"}, typed_case{"\n\v\f\r 8 \r\f\v\n", "8.0"}));
+    typed_case{"5e-324", "5e-324"}, typed_case{"\n\v\f\r 8 \r\f\v\n", "8.0"}), spelled);
 
 INSTANTIATE_TEST_SUITE_P(out_of_range, typed_text, testing::Values(
     typed_case{"-1e-999", "-0.0"}, typed_case{"1e-999", "0.0"}, typed_case{"-1e999", "-inf"},
@@ -95,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(out_of_range, typed_text, testing::Values(
     typed_case{"1.7976931348623159e308", "inf"},
     typed_case{cat({"1", std::string(400, '0')}), "inf"}, typed_case{cat({"0.", std::string(400, '0'), "1"}), "0.0"},
     typed_case{cat({"-0.", std::string(400, '0'), "1e100"}), "-1e-301"},
-    typed_case{cat({std::string(400, '0'), "1e-400"}), "0.0"}));
+    typed_case{cat({std::string(400, '0'), "1e-400"}), "0.0"}), spelled);
 
 INSTANTIATE_TEST_SUITE_P(unicode, typed_text, testing::Values(
     typed_case{"\u00a012\u00a0", "12.0"}, typed_case{"\u300012\u3000", "12.0"},
@@ -108,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(unicode, typed_text, testing::Values(
     typed_case{"\u0660\u0669\u0669", "99.0"}, typed_case{"1\u0662\u0663\u2003", "123.0"},
     typed_case{std::string("1\0\x05" "\u00a0", 5), unreadable}, typed_case{std::string("\u0661\0\x01", 4), unreadable},
     typed_case{std::string("\u09e6\0\x01", 5), unreadable},
-    typed_case{"\u0661\xd9", unreadable}, typed_case{"\u0661\xd9\xaa", unreadable}));
+    typed_case{"\u0661\xd9", unreadable}, typed_case{"\u0661\xd9\xaa", unreadable}), spelled);
 
 INSTANTIATE_TEST_SUITE_P(unreadable_text, typed_text, testing::Values(
     typed_case{"", unreadable}, typed_case{"   ", unreadable}, typed_case{"abc", unreadable},
@@ -120,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(unreadable_text, typed_text, testing::Values(
     typed_case{std::string("1\0", 2), unreadable}, typed_case{std::string("\0", 1), unreadable},
     typed_case{"+", unreadable}, typed_case{"-", unreadable}, typed_case{"- 5", unreadable},
     typed_case{"5-", unreadable}, typed_case{"1e5e5", unreadable}, typed_case{"infinityy", unreadable},
-    typed_case{"\x7f" "1", unreadable}, typed_case{"1\x01", unreadable}));
+    typed_case{"\x7f" "1", unreadable}, typed_case{"1\x01", unreadable}), spelled);
 
 INSTANTIATE_TEST_SUITE_P(underscores, typed_text, testing::Values(
     typed_case{"_1", unreadable}, typed_case{"1_", unreadable}, typed_case{"1__0", unreadable},
@@ -128,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(underscores, typed_text, testing::Values(
     typed_case{"_-1", unreadable}, typed_case{"1_e5", unreadable}, typed_case{"1e_5", unreadable},
     typed_case{"1e-_5", unreadable}, typed_case{"1 _0", unreadable}, typed_case{"1_ 0", unreadable},
     typed_case{"_", unreadable}, typed_case{"inf_", unreadable}, typed_case{" _1 ", unreadable},
-    typed_case{"1_2_3.4_5e1_0", "1234500000000.0"}, typed_case{"\u00a01_0\u00a0", "10.0"}));
+    typed_case{"1_2_3.4_5e1_0", "1234500000000.0"}, typed_case{"\u00a01_0\u00a0", "10.0"}), spelled);
 
 INSTANTIATE_TEST_SUITE_P(invalid_utf8, typed_text, testing::Values(
     typed_case{"1\x80", unreadable}, typed_case{"\xc0\xb1", unreadable}, typed_case{"\xe0\x80\xb1", unreadable},
@@ -136,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(invalid_utf8, typed_text, testing::Values(
     typed_case{"\xf4\x90\x80\x80", unreadable}, typed_case{"\xf5\x80\x80\x80", unreadable},
     typed_case{"\xd9", unreadable}, typed_case{"\xd9\xa3\xa3", unreadable}, typed_case{"\xff", unreadable},
     // ARABIC-INDIC DIGIT THREE, overlong in three bytes.
-    typed_case{"\xe0\x99\xa3", unreadable}));
+    typed_case{"\xe0\x99\xa3", unreadable}), spelled);
 
 TEST(number_text, report_quotes_answer_escaped_and_shortened)
 {

@@ -113,11 +113,6 @@ int reap(pid_t pid, clock::time_point deadline, bool& timed_out)
 
 }  // namespace
 
-std::string ask_guess(std::string_view shown)
-{
-    return std::string(shown) + " is even or odd? 🤔🤔\n";
-}
-
 std::string turn(std::string_view shown, bool right)
 {
     return header + ask_number + ask_guess(shown) + (right ? right_verdict : wrong_verdict) + ask_again;
@@ -258,35 +253,47 @@ std::string line_fault(std::string_view text)
     return "";
 }
 
-live_program::live_program(channel kind) : kind_(kind)
+live_program::live_program(channel kind, error_stream errors_to) : kind_(kind)
 {
     prepare_test_process();
+    if (kind == channel::pipe && errors_to == error_stream::terminal)
+        throw std::invalid_argument("standard error goes to a terminal only on a terminal channel");
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     int master = -1, slave = -1;
-    if (kind == channel::terminal) {
+    const bool on_terminal = kind != channel::pipe;
+    if (on_terminal) {
         if (::openpty(&master, &slave, nullptr, nullptr, nullptr) < 0) fail("openpty");
         ::fcntl(master, F_SETFD, FD_CLOEXEC);
         ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-        // Bytes go through unchanged in both directions (no echo, no CR/LF
-        // mapping, no line editing), but the interrupt character still
-        // sends SIGINT, as Ctrl-C does.
         termios settings{};
         if (::tcgetattr(slave, &settings) < 0) fail("tcgetattr");
-        ::cfmakeraw(&settings);
-        settings.c_lflag |= ISIG;
+        if (kind == channel::terminal) {
+            // Bytes go through unchanged in both directions (no echo, no
+            // CR/LF mapping, no line editing), but the interrupt character
+            // still sends SIGINT, as Ctrl-C does.
+            ::cfmakeraw(&settings);
+            settings.c_lflag |= ISIG;
+        } else {
+            // Line editing with echo, Enter (CR) read as LF, and LF shown
+            // as CR LF, whatever the pseudo-terminal started with.
+            settings.c_lflag |= ICANON | ECHO | ISIG;
+            settings.c_iflag |= ICRNL;
+            settings.c_oflag |= OPOST | ONLCR;
+            settings.c_cc[VEOF] = 0x04;
+        }
         settings.c_cc[VINTR] = 0x03;
         if (::tcsetattr(slave, TCSANOW, &settings) < 0) fail("tcsetattr");
     } else {
         make_pipe(in);
         make_pipe(out);
     }
-    make_pipe(err);
+    if (errors_to == error_stream::pipe) make_pipe(err);
 
     pid_ = ::fork();
     if (pid_ < 0) fail("fork");
     if (pid_ == 0) {
         reset_signals();
-        if (kind == channel::terminal) {
+        if (on_terminal) {
             // A new session with the terminal as its controlling terminal,
             // so that the interrupt character reaches the program.
             if (::login_tty(slave) < 0) ::_exit(126);
@@ -294,14 +301,14 @@ live_program::live_program(channel kind) : kind_(kind)
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
         }
-        ::dup2(err[1], STDERR_FILENO);
+        if (errors_to == error_stream::pipe) ::dup2(err[1], STDERR_FILENO);
         exec_program();
     }
     close_fd(slave);
     close_fd(in[0]);
     close_fd(out[1]);
     close_fd(err[1]);
-    if (kind == channel::terminal) {
+    if (on_terminal) {
         to_program_ = master;
         from_program_ = ::dup(master);
         if (from_program_ < 0) fail("dup");
@@ -374,7 +381,7 @@ const std::string& live_program::output_until(std::size_t size, std::chrono::mil
 
 void live_program::interrupt()
 {
-    if (kind_ == channel::terminal) send("\x03");
+    if (kind_ != channel::pipe) send("\x03");
     else ::kill(pid_, SIGINT);
 }
 

@@ -11,20 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue_texts.h"
+
 namespace quiz_test {
-
-// What the quiz says, piece by piece.
-inline const std::string header =
-    "It is the time to see if we could do better 😃\n"
-    "--------------------\n";
-inline const std::string ask_number = "Enter the number: ";
-inline const std::string right_verdict = "Bravoooo!!! 🥳🥳🥳\n";
-inline const std::string wrong_verdict = "wrong 😨, No problem, let's try again 😀\n";
-inline const std::string ask_again = "-> do you want to perform another password? (y/n)";
-inline const std::string goodbye = "program exited\n";
-
-// The question about a number shown as `shown`, e.g. "4.0".
-std::string ask_guess(std::string_view shown);
 
 // One whole turn up to the play-again question.
 std::string turn(std::string_view shown, bool right);
@@ -83,9 +72,18 @@ public:
     enum class channel {
         pipe,      // standard input and output are pipes
         terminal,  // both are a pseudo-terminal, raw but with Ctrl-C on
+        // Both are a pseudo-terminal as a shell leaves it: a typed line is
+        // echoed and reaches the program at Enter, Ctrl-D ends the input,
+        // and an LF written shows as CR LF.
+        cooked_terminal,
     };
 
-    explicit live_program(channel kind);
+    // Where standard error goes: a pipe of its own (errors()), or the
+    // terminal of a terminal channel, where the player sees it among the
+    // dialogue (output()).
+    enum class error_stream { pipe, terminal };
+
+    explicit live_program(channel kind, error_stream errors_to = error_stream::pipe);
     ~live_program();
     live_program(const live_program&) = delete;
     live_program& operator=(const live_program&) = delete;

@@ -25,20 +25,14 @@
 #include <string>
 #include <string_view>
 
-#include "escaped.h"
+#include "dialogue_texts.h"
+#include "fuzz_text.h"
 #include "number_text.h"
 #include "quiz_loop.h"
 
-
 namespace {
 
-constexpr std::string_view banner = "It is the time to see if we could do better 😃\n--------------------\n";
-constexpr std::string_view number_prompt = "Enter the number: ";
-constexpr std::string_view question = " is even or odd? 🤔🤔\n";
-constexpr std::string_view bravo = "Bravoooo!!! 🥳🥳🥳\n";
-constexpr std::string_view wrong = "wrong 😨, No problem, let's try again 😀\n";
-constexpr std::string_view again_prompt = "-> do you want to perform another password? (y/n)";
-constexpr std::string_view goodbye = "program exited\n";
+using namespace quiz_test;
 
 constexpr std::size_t max_stream = 5 << 18;
 
@@ -88,16 +82,6 @@ bool is_even(double num)
     return magnitude >= 0x1p53 || static_cast<std::int64_t>(magnitude) % 2 == 0;
 }
 
-bool equals_folded(std::string_view answer, std::string_view word)
-{
-    if (answer.size() != word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = answer[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != word[i]) return false;
-    }
-    return true;
-}
-
 struct run_result {
     int status = 0;
     std::string out;
@@ -114,8 +98,8 @@ run_result model(std::string_view input)
         return r;
     };
     for (;;) {
-        r.out += banner;
-        r.out += number_prompt;
+        r.out += header;
+        r.out += ask_number;
         const auto number = lines.next();
         if (!number) return failure("end of input");
         double num;
@@ -125,14 +109,13 @@ run_result model(std::string_view input)
             return failure(e.what());
         }
         char shown[max_display_length];
-        r.out.append(shown, format_number(num, shown));
-        r.out += question;
+        r.out += ask_guess({shown, format_number(num, shown)});
 
         const auto guess = lines.next();
         if (!guess) return failure("end of input");
-        r.out += equals_folded(*guess, is_even(num) ? "even" : "odd") ? bravo : wrong;
+        r.out += fuzz_model::equals_folded(*guess, is_even(num) ? "even" : "odd") ? right_verdict : wrong_verdict;
 
-        r.out += again_prompt;
+        r.out += ask_again;
         const auto again = lines.next();
         if (!again) return failure("end of input");
         if (*again == "n" || *again == "N") {

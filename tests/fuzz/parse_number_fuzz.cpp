@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "escaped.h"
+#include "fuzz_text.h"
 #include "number_text.h"
 
 namespace {
@@ -103,14 +103,6 @@ bool plain_decimal(std::string_view s)
     return i == s.size();
 }
 
-bool equals_folded(std::string_view s, std::string_view word)
-{
-    if (s.size() != word.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if ((s[i] >= 'A' && s[i] <= 'Z' ? s[i] - 'A' + 'a' : s[i]) != word[i]) return false;
-    return true;
-}
-
 // What ASCII text reads as, worked out on its own: white space around, an
 // optional sign, then inf, infinity or nan in any case, or a plain decimal
 // with underscores only between two digits, read by strtod.
@@ -121,8 +113,8 @@ std::optional<double> expected_reading(std::string_view s)
     while (!s.empty() && space(s.back())) s.remove_suffix(1);
     const bool negative = s.starts_with('-');
     if (s.starts_with('-') || s.starts_with('+')) s.remove_prefix(1);
-    if (equals_folded(s, "inf") || equals_folded(s, "infinity")) return negative ? -HUGE_VAL : HUGE_VAL;
-    if (equals_folded(s, "nan")) return negative ? -NAN : NAN;
+    if (fuzz_model::equals_folded(s, "inf") || fuzz_model::equals_folded(s, "infinity")) return negative ? -HUGE_VAL : HUGE_VAL;
+    if (fuzz_model::equals_folded(s, "nan")) return negative ? -NAN : NAN;
     std::string decimal = negative ? "-" : "";
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] != '_') {

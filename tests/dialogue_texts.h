@@ -1,0 +1,23 @@
+// What the quiz says, piece by piece, written out once for the end-to-end
+// tests and the dialogue fuzzer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quiz_test {
+
+// The two lines that open every turn.
+inline const std::string header =
+    "It is the time to see if we could do better 😃\n"
+    "--------------------\n";
+inline const std::string ask_number = "Enter the number: ";
+inline const std::string right_verdict = "Bravoooo!!! 🥳🥳🥳\n";
+inline const std::string wrong_verdict = "wrong 😨, No problem, let's try again 😀\n";
+inline const std::string ask_again = "-> do you want to perform another password? (y/n)";
+inline const std::string goodbye = "program exited\n";
+
+// The question about a number shown as `shown`, e.g. "4.0".
+inline std::string ask_guess(std::string_view shown) { return std::string(shown) + " is even or odd? 🤔🤔\n"; }
+
+}  // namespace quiz_test
