@@ -99,6 +99,10 @@ void check(double value)
     const char* const end = format_number(value, out.get());
     if (end < out.get() || end > out.get() + max_display_length) fail("display form overruns its room", {});
     const std::string_view shown(out.get(), static_cast<std::size_t>(end - out.get()));
+    char general[max_display_length];
+    const char* const general_end = format_number_without_shortcuts(value, general);
+    if (std::string_view(general, static_cast<std::size_t>(general_end - general)) != shown)
+        fail("the shortcuts and the general path give different display forms", shown);
 
     if (std::isnan(value)) {
         if (shown != "nan") fail("NaN not shown as nan", shown);
@@ -142,6 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&pattern, data + i, std::min<std::size_t>(8, size - i));
         current_bits = pattern;
         check(std::bit_cast<double>(pattern));
+        // The same bits as a number typed with a few decimals, up to 15
+        // digits of which up to 9 are decimals: the shortcuts' ground.
+        static constexpr double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+        const double typed = static_cast<double>(pattern % 1'000'000'000'000'000) / scale[(pattern >> 60) % 10];
+        current_bits = std::bit_cast<std::uint64_t>(typed);
+        check(typed);
     }
     return 0;
 }

@@ -138,6 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     current_input = text;
     const std::optional<double> value = read(text);
 
+    // The fast paths read what all the stages read.
+    std::optional<double> general;
+    try {
+        general = parse_number_without_shortcuts(text);
+    } catch (const unreadable_number&) {
+    }
+    if (!same(general, value)) fail("the fast path and the stages read it differently");
+
     if (value) {
         char shown[max_display_length];
         const char* const end = format_number(*value, shown);
