@@ -71,25 +71,18 @@ constexpr auto space = [](char c) { return is_space(c); };
 const char* skip_digits(const char* p, const char* end) { return skip_run(p, end, digit); }
 const char* skip_zeros(const char* p, const char* end) { return skip_run(p, end, zero); }
 
-// Spaces before and after an answer. The usual answer has none, and the
-// test for that is always inlined, the scan of a run of them never.
-[[gnu::noinline]] const char* skip_space_run(const char* p, const char* end) { return skip_run(p, end, space); }
-
-[[gnu::noinline]] const char* skip_space_run_back(const char* p, const char* end)
+const char* skip_spaces(const char* p, const char* end)
 {
+    if (p == end || !is_space(*p)) return p;  // the usual answer
+    return skip_run(p, end, space);
+}
+
+const char* skip_spaces_back(const char* p, const char* end)
+{
+    if (p == end || !is_space(end[-1])) return end;  // the usual answer
     while (end - p >= block && whole_block(end - block, space)) end -= block;
     while (p != end && is_space(end[-1])) --end;
     return end;
-}
-
-[[gnu::always_inline]] inline const char* skip_spaces(const char* p, const char* end)
-{
-    return p == end || !is_space(*p) ? p : skip_space_run(p, end);
-}
-
-[[gnu::always_inline]] inline const char* skip_spaces_back(const char* p, const char* end)
-{
-    return p == end || !is_space(end[-1]) ? end : skip_space_run_back(p, end);
 }
 
 // Decodes the UTF-8 sequence at p (p < end) into cp and returns its length,
@@ -367,23 +360,23 @@ double value_of(const parsed_number& n)
 // into parse_number it hands the value over in a register.
 [[gnu::always_inline]] inline bool read_plain(const char* p, const char* end, double& value)
 {
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '+' || *p == '-')) ++p;
-    double magnitude;
-    bool ok = false;
-    if (end - p <= 15) {
+    if (p == end) return false;
+    const bool negative = *p == '-';
+    const char* const digits = p + (negative || *p == '+');
+    if (end - digits <= 15) {
         std::uint64_t n = 0;
-        const char* q = p;
+        const char* q = digits;
         while (q != end && is_digit(*q)) n = n * 10 + static_cast<unsigned>(*q++ - '0');
-        magnitude = static_cast<double>(n);
-        ok = q == end && q != p;
+        if (q == end && q != digits) {
+            value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+            return true;
+        }
     }
-    if (!ok && p != end && (is_digit(*p) || *p == '.') && end - p <= static_cast<std::ptrdiff_t>(kept_digits)) {
-        const auto [stop, error] = std::from_chars(p, end, magnitude);
-        ok = stop == end && error == std::errc{};
-    }
-    if (ok) value = negative ? -magnitude : magnitude;
-    return ok;
+    // from_chars reads a minus sign itself, but not a plus.
+    if (digits == end || !(is_digit(*digits) || *digits == '.') || end - digits > static_cast<std::ptrdiff_t>(kept_digits))
+        return false;
+    const auto [stop, error] = std::from_chars(negative ? p : digits, end, value);
+    return stop == end && error == std::errc{};
 }
 
 // Stages 3 to 5, on text that is ASCII without underscores; with `fast`,
@@ -403,18 +396,17 @@ bool read_ascii(const char* p, const char* end, bool fast, double& value)
 // Answers up to this long are mapped on the stack, longer ones on the heap.
 constexpr std::size_t mapped_on_stack = 256;
 
-// All five stages; with `fast`, the fast path after the first three, for
-// answers that had to be mapped. Kept out of line so that parse_number's
-// own frame stays free of the mapping buffer and its clean-up.
+// All five stages; with `fast`, the fast path after the first three. Kept
+// out of line so that parse_number's own frame stays free of the mapping
+// buffer and its clean-up.
 [[gnu::noinline]] double read_number(std::string_view text, bool fast)
 {
     double value;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    // Stages 1 and 2 leave ASCII text without underscores as it is, and the
-    // fast path has had it already.
+    // Stages 1 and 2 leave ASCII text without underscores as it is.
     if (std::none_of(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; })) {
-        if (read_ascii(begin, end, false, value)) return value;
+        if (read_ascii(begin, end, fast, value)) return value;
         throw unreadable_number(text);
     }
     // The mapped text is never longer than the answer.
@@ -525,13 +517,12 @@ decimal_digits digits_of_whole(std::uint64_t m, int decimals, char* out)
 {
     // The display form's room, less the place a sign may have taken.
     const char* const end = std::to_chars(out, out + max_display_length - 1, magnitude, std::chars_format::scientific).ptr;
-    const int exponent_size = end[-3] == '+' || end[-3] == '-' ? 2 : 3;
-    const char* const e = end - exponent_size - 2;  // the letter e
+    const bool three = end[-3] != '+' && end[-3] != '-';  // exponent digits
+    const char* const sign = end - 3 - three;
     decimal_digits d;
-    d.count = e == out + 1 ? 1 : static_cast<int>(e - out) - 1;
-    int exponent = (e[2] - '0') * 10 + (e[3] - '0');
-    if (exponent_size == 3) exponent = exponent * 10 + (e[4] - '0');
-    d.exponent = e[1] == '-' ? -exponent : exponent;
+    d.count = sign == out + 2 ? 1 : static_cast<int>(sign - out) - 2;
+    const int exponent = (three ? (end[-3] - '0') * 100 : 0) + (end[-2] - '0') * 10 + (end[-1] - '0');
+    d.exponent = *sign == '-' ? -exponent : exponent;
     return d;
 }
 
@@ -548,18 +539,6 @@ constexpr double few_decimals_scale = 1e6;
 constexpr double few_decimals_limit = 1e9;
 constexpr double few_decimals_least = 1e-6;  // below it, m is 0
 
-// Whether m / 10^6 gives the magnitude back, decided without dividing for
-// most numbers with more decimals. If it does, the magnitude is within half
-// an ulp of m / 10^6, so the product `scaled` is within 2^-53 (10^6
-// magnitude + scaled), a hair over scaled / 2^52, of m. No double lies
-// between scaled / 2^52 and that bound, and scaled - m is exact (the two
-// are within a factor of two).
-bool reads_back(double scaled, double m, double magnitude)
-{
-    if (m == 0 || std::fabs(scaled - m) > scaled * 0x1p-52) return false;
-    return m / few_decimals_scale == magnitude;
-}
-
 // The shortest digits of a finite nonzero magnitude, by the quickest of the
 // three paths that applies.
 decimal_digits digits_of(double magnitude, char* out)
@@ -572,9 +551,13 @@ decimal_digits digits_of(double magnitude, char* out)
     if (std::bit_cast<std::uint64_t>(magnitude) - least < limit - least) {
         if (magnitude == std::trunc(magnitude)) return digits_of_whole(static_cast<std::uint64_t>(magnitude), 0, out);
         if (magnitude < few_decimals_limit) {
+            // Rounded half up by truncation, exact below 2^52 and quicker
+            // than std::nearbyint, a library call; either rounding finds m.
             const double scaled = magnitude * few_decimals_scale;
-            const double m = std::nearbyint(scaled);
-            if (reads_back(scaled, m, magnitude))
+            const double m = static_cast<double>(static_cast<std::int64_t>(scaled + 0.5));
+            // Both tests always run: a branch on the first alone would
+            // mispredict on numbers that come close to a few decimals.
+            if ((m != 0) & (m / few_decimals_scale == magnitude))
                 return digits_of_whole(static_cast<std::uint64_t>(m), few_decimals, out);
         }
     }
@@ -607,8 +590,11 @@ constexpr char two_digits[] =
         char* end = out + (d.count > 1 ? 1 + d.count : 1);
         *end++ = 'e';
         *end++ = e < 0 ? '-' : '+';
+        // A hundreds digit when there is one, without a branch: it is
+        // written anyway, and kept by moving past it.
         const int magnitude = e < 0 ? -e : e;
-        if (magnitude >= 100) *end++ = static_cast<char>('0' + magnitude / 100);
+        *end = static_cast<char>('0' + magnitude / 100);
+        end += magnitude >= 100;
         std::memcpy(end, two_digits + 2 * (magnitude % 100), 2);
         return end + 2;
     }
@@ -658,13 +644,10 @@ unreadable_number::unreadable_number(std::string_view text)
 
 double parse_number(std::string_view text)
 {
-    // The usual answer, a plain number with nothing around it or spaces,
-    // takes the fast path at once.
+    // The usual answer, a plain number with nothing around it, takes the
+    // fast path at once; any other meets it again after the first stages.
     double value;
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* const first = skip_spaces(begin, end);
-    if (read_plain(first, skip_spaces_back(first, end), value)) return value;
+    if (read_plain(text.data(), text.data() + text.size(), value)) return value;
     return read_number(text, true);
 }
 
