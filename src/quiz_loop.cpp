@@ -20,6 +20,12 @@
 
 namespace {
 
+// ---------------------------------------------------------------------------
+// Buffers of standard input and output
+// ---------------------------------------------------------------------------
+
+// 64 KiB, a pipe's capacity on Linux: the output buffer fills a pipe in one
+// write, and input is read at least this much at a time.
 constexpr std::size_t chunk = 1 << 16;
 
 // Standard output, collected here and written with write(2) when full and
@@ -51,6 +57,10 @@ input_buffer in;
 // then still on the prompt's line, and the report must not start there.
 // Set only where the input ends, so that reading an answer costs no more.
 bool input_ended_on_prompt_line = false;
+
+// ---------------------------------------------------------------------------
+// Output
+// ---------------------------------------------------------------------------
 
 // Waits until fd is ready, for a descriptor left in non-blocking mode.
 void wait_for(int fd, short events)
@@ -94,8 +104,14 @@ void put(std::string_view text)
     out.size += text.size();
 }
 
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
 // Reads more of standard input after data[begin, end), which moves to the
-// front of the buffer. Returns false at the end of input.
+// front of the buffer. Flushes standard output first, since read(2) may
+// block: whatever the program has written, the prompt above all, is then on
+// the screen while it waits. Returns false at the end of input.
 bool read_more()
 {
     if (in.at_end) return false;
@@ -161,6 +177,10 @@ const char* find_line_end(const char* p, const char* end)
     return cr ? cr : lf ? lf : end;
 }
 
+// ---------------------------------------------------------------------------
+// Error report
+// ---------------------------------------------------------------------------
+
 void report(std::string_view cause)
 {
     // One line on standard error; if even that fails there is nowhere left
@@ -177,6 +197,10 @@ void report(std::string_view cause)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The dialogue
+// ---------------------------------------------------------------------------
 
 std::string_view ask(std::string_view prompt)
 {
@@ -223,6 +247,10 @@ bool judge_guess(double num, std::string_view guess)
     const bool even = a == 0 || (a >= 2 && a <= std::numeric_limits<double>::max() && std::trunc(a * 0.5) == a * 0.5);
     return equals_folded(guess, even ? "even" : "odd");
 }
+
+// ---------------------------------------------------------------------------
+// The turn loop and the entry point
+// ---------------------------------------------------------------------------
 
 void reset_streams()
 {
