@@ -165,27 +165,37 @@ INSTANTIATE_TEST_SUITE_P(examples, typed_text, testing::Values(
     typed_case{"0.00001", "1e-05"}, typed_case{"2e-5", "2e-05"}, typed_case{"1e15", "1000000000000000.0"},
     typed_case{"1e16", "1e+16"}, typed_case{"1.5e300", "1.5e+300"},
     typed_case{"123456789012345678", "1.2345678901234568e+17"},
-    typed_case{"9007199254740993", "9007199254740992.0"}, typed_case{"1_000", "1000.0"},
-    typed_case{"  12  ", "12.0"}, typed_case{"1e999", "inf"}, typed_case{"-Infinity", "-inf"},
+    typed_case{"9007199254740993", "9007199254740992.0"},  // 16 digits: from_chars on the fast path, ties to even
+    typed_case{"1_000", "1000.0"},
+    typed_case{"  12  ", "12.0"},  // the fast path only after trimming
+    typed_case{"1e999", "inf"},    // from_chars out of range: the stages decide
+    typed_case{"-Infinity", "-inf"},
     typed_case{"-nan", "nan"}, typed_case{"\u0663", "3.0"},
     typed_case{"5.", "5.0"}, typed_case{".5", "0.5"}, typed_case{"+.5", "0.5"}, typed_case{"1.e5", "100000.0"},
     typed_case{"1E5", "100000.0"}, typed_case{"1e-0", "1.0"}, typed_case{"INFINITY", "inf"},
     typed_case{"+nan", "nan"}, typed_case{"inf", "inf"}, typed_case{"NaN", "nan"}, typed_case{"\t7\t", "7.0"},
-    typed_case{"1_0.5_5", "10.55"}, typed_case{"1e1_0", "10000000000.0"}, typed_case{"0.000123", "0.000123"},
-    typed_case{"1234567890123456.7", "1234567890123456.8"}, typed_case{"-1e-7", "-1e-07"},
+    typed_case{"1_0.5_5", "10.55"}, typed_case{"1e1_0", "10000000000.0"},
+    typed_case{"0.000123", "0.000123"},                      // few decimals, shown in fixed form below 0.001
+    typed_case{"1234567890123456.7", "1234567890123456.8"},  // 17 digits: the general display path, fixed form
+    typed_case{"-1e-7", "-1e-07"},                           // few decimals, shown in scientific form
     typed_case{"1e100", "1e+100"}, typed_case{"1.7976931348623157e308", "1.7976931348623157e+308"},
-    typed_case{"5e-324", "5e-324"}, typed_case{"\n\v\f\r 8 \r\f\v\n", "8.0"}), spelled);
+    typed_case{"5e-324", "5e-324"},  // the least subnormal: one digit, a three-digit exponent
+    typed_case{"\n\v\f\r 8 \r\f\v\n", "8.0"}), spelled);
 
 INSTANTIATE_TEST_SUITE_P(out_of_range, typed_text, testing::Values(
     typed_case{"-1e-999", "-0.0"}, typed_case{"1e-999", "0.0"}, typed_case{"-1e999", "-inf"},
-    typed_case{"1e0000000000000000000005", "100000.0"}, typed_case{"1e-99999999999999999999", "0.0"},
+    typed_case{"1e0000000000000000000005", "100000.0"},  // leading zeros of an exponent count for nothing
+    typed_case{"1e-99999999999999999999", "0.0"},        // an exponent held at its limit
     typed_case{"-1e99999999999999999999", "-inf"}, typed_case{"0e99999999999999999999", "0.0"},
-    typed_case{"0.0000000000000000000001e330", "1e+308"}, typed_case{"1000e-326", "1e-323"},
-    typed_case{"2.4703282292062327e-324", "0.0"}, typed_case{"2.4703282292062328e-324", "5e-324"},
+    typed_case{"0.0000000000000000000001e330", "1e+308"},  // the leading digit's exponent, 309: from_chars rounds
+    typed_case{"1000e-326", "1e-323"},                     // -322, in range, though the written exponent is not
+    typed_case{"2.4703282292062327e-324", "0.0"},          // just under half the least subnormal
+    typed_case{"2.4703282292062328e-324", "5e-324"},
     typed_case{"1.7976931348623158e308", "1.7976931348623157e+308"},
     typed_case{"1.7976931348623159e308", "inf"},
-    typed_case{cat({"1", std::string(400, '0')}), "inf"}, typed_case{cat({"0.", std::string(400, '0'), "1"}), "0.0"},
-    typed_case{cat({"-0.", std::string(400, '0'), "1e100"}), "-1e-301"},
+    typed_case{cat({"1", std::string(400, '0')}), "inf"},
+    typed_case{cat({"0.", std::string(400, '0'), "1"}), "0.0"},  // leading exponent -400: zero without rounding
+    typed_case{cat({"-0.", std::string(400, '0'), "1e100"}), "-1e-301"},  // leading zeros offset the exponent
     typed_case{cat({std::string(400, '0'), "1e-400"}), "0.0"}), spelled);
 
 INSTANTIATE_TEST_SUITE_P(unicode, typed_text, testing::Values(
@@ -195,11 +205,14 @@ INSTANTIATE_TEST_SUITE_P(unicode, typed_text, testing::Values(
     typed_case{"\U0001D7CF\U0001D7D8", "10.0"}, typed_case{"\u0966\u0967", "1.0"},
     typed_case{"\x1c" "12\x1c", unreadable}, typed_case{"\u00b2", unreadable}, typed_case{"\u00bd", unreadable},
     typed_case{"1\u00a0000", unreadable}, typed_case{"\uff0d1", unreadable}, typed_case{"\u0661,\u0662", unreadable},
-    typed_case{"１２ｅ", unreadable}, typed_case{"\u0661\u06f2\u0663\u0664", "1234.0"},
-    typed_case{"\u0660\u0669\u0669", "99.0"}, typed_case{"1\u0662\u0663\u2003", "123.0"},
-    typed_case{std::string("1\0\x05" "\u00a0", 5), unreadable}, typed_case{std::string("\u0661\0\x01", 4), unreadable},
-    typed_case{std::string("\u09e6\0\x01", 5), unreadable},
-    typed_case{"\u0661\xd9", unreadable}, typed_case{"\u0661\xd9\xaa", unreadable}), spelled);
+    typed_case{"１２ｅ", unreadable},
+    typed_case{"\u0661\u06f2\u0663\u0664", "1234.0"},  // two scripts: the copying loop of one stops at the other
+    typed_case{"\u0660\u0669\u0669", "99.0"},           // a run of one script's digits, copied by the tight loop
+    typed_case{"1\u0662\u0663\u2003", "123.0"},
+    typed_case{std::string("1\0\x05" "\u00a0", 5), unreadable},  // NUL and a control byte are no digit of a script
+    typed_case{std::string("\u0661\0\x01", 4), unreadable}, typed_case{std::string("\u09e6\0\x01", 5), unreadable},
+    typed_case{"\u0661\xd9", unreadable},      // a sequence cut short in the tight loop
+    typed_case{"\u0661\xd9\xaa", unreadable}), spelled);
 
 INSTANTIATE_TEST_SUITE_P(unreadable_text, typed_text, testing::Values(
     typed_case{"", unreadable}, typed_case{"   ", unreadable}, typed_case{"abc", unreadable},
