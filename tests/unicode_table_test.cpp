@@ -17,6 +17,29 @@ std::string hex(char32_t cp) {
   return buffer;
 }
 
+// Runs a lookup over every code point from `first` to U+10FFFF that ICU
+// knows (`known_to_icu`), against what ICU's properties say it should give
+// (`from_icu`); reports the first few that differ.
+template <class Known, class Lookup, class FromIcu>
+void expect_agreement_with_icu(const char* name, UChar32 first, Known known_to_icu, Lookup lookup, FromIcu from_icu,
+                               int least_checked) {
+  constexpr int max_reported = 5;
+  int mismatches = 0;
+  int checked = 0;
+  for (UChar32 cp = first; cp <= 0x10FFFF; ++cp) {
+    if (!known_to_icu(cp)) continue;
+    ++checked;
+    const auto expected = from_icu(cp);
+    const auto actual = lookup(static_cast<char32_t>(cp));
+    if (actual != expected && ++mismatches <= max_reported) {
+      ADD_FAILURE() << hex(static_cast<char32_t>(cp)) << ": " << name << " gives " << actual << ", ICU "
+                    << U_ICU_VERSION << " says " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "mismatches in " << checked << " code points";
+  EXPECT_GT(checked, least_checked);  // ICU's data was really there
+}
+
 // What classify should say about a code point, from ICU's general category and bidi class.
 int expected_from_icu(UChar32 cp) {
   if (u_charType(cp) == U_DECIMAL_DIGIT_NUMBER) return u_charDigitValue(cp);
@@ -33,21 +56,9 @@ int expected_from_icu(UChar32 cp) {
 
 // Code points assigned after the ICU in use are skipped: ICU knows nothing of them.
 TEST(UnicodeTable, AgreesWithIcuOnEveryAssignedCodePoint) {
-  constexpr int max_reported = 5;
-  int mismatches = 0;
-  int checked = 0;
-  for (UChar32 cp = 0x80; cp <= 0x10FFFF; ++cp) {
-    if (u_charType(cp) == U_UNASSIGNED) continue;
-    ++checked;
-    const int expected = expected_from_icu(cp);
-    const int actual = unicode::classify(static_cast<char32_t>(cp));
-    if (actual != expected && ++mismatches <= max_reported) {
-      ADD_FAILURE() << hex(static_cast<char32_t>(cp)) << ": classify gives " << actual
-                    << ", ICU " << U_ICU_VERSION << " says " << expected;
-    }
-  }
-  EXPECT_EQ(mismatches, 0) << "mismatches in " << checked << " assigned code points";
-  EXPECT_GT(checked, 100000);  // ICU's data was really there
+  expect_agreement_with_icu(
+      "classify", 0x80, [](UChar32 cp) { return u_charType(cp) != U_UNASSIGNED; }, unicode::classify,
+      expected_from_icu, 100000);
 }
 
 TEST(UnicodeTable, WellKnownCodePoints) {
@@ -105,24 +116,11 @@ bool unprinted_by_icu(UChar32 cp) {
 // noncharacters stay unassigned for good, and reserved default-ignorable code points are kept for
 // characters that are default-ignorable too: those stay unprinted.
 TEST(UnicodeTable, UnprintedAgreesWithIcu) {
-  constexpr int max_reported = 5;
-  int mismatches = 0;
-  int checked = 0;
-  for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
-    if (u_charType(cp) == U_UNASSIGNED && !u_hasBinaryProperty(cp, UCHAR_NONCHARACTER_CODE_POINT) &&
-        !u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
-      continue;
-    }
-    ++checked;
-    const bool expected = unprinted_by_icu(cp);
-    const bool actual = unicode::is_unprinted(static_cast<char32_t>(cp));
-    if (actual != expected && ++mismatches <= max_reported) {
-      ADD_FAILURE() << hex(static_cast<char32_t>(cp)) << ": is_unprinted gives " << actual
-                    << ", ICU " << U_ICU_VERSION << " says " << expected;
-    }
-  }
-  EXPECT_EQ(mismatches, 0) << "mismatches in " << checked << " code points";
-  EXPECT_GT(checked, 200000);  // ICU's data was really there
+  const auto known_to_icu = [](UChar32 cp) {
+    return u_charType(cp) != U_UNASSIGNED || u_hasBinaryProperty(cp, UCHAR_NONCHARACTER_CODE_POINT) ||
+           u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+  };
+  expect_agreement_with_icu("is_unprinted", 0, known_to_icu, unicode::is_unprinted, unprinted_by_icu, 200000);
 }
 
 TEST(UnicodeTable, WellKnownUnprintedCodePoints) {
