@@ -348,16 +348,18 @@ double value_of(const parsed_number& n)
 // Reading: the stages in order, and the fast path
 // ---------------------------------------------------------------------------
 
-// The fast path, for trimmed ASCII text without underscores. Whole numbers
-// of up to 15 digits are exact in a double and are read here; text that
-// starts with a digit or a point and that from_chars reads whole, in range,
-// is a number of exactly our syntax (from_chars takes no sign there, no
-// hexadecimal and no names in that position), correctly rounded. At more
+// The fast path: reads a plain number with nothing around it, an optional
+// sign and then ASCII digits, a point and an exponent, and returns false
+// for any other text, which the stages then read. Whole numbers of up to
+// 15 digits are exact in a double and are read here. Past the sign, text
+// that starts with a digit or a point and that from_chars reads whole and
+// in range is a number of exactly our syntax (there from_chars takes no
+// second sign, no hexadecimal and no names), correctly rounded. At more
 // than kept_digits chars the stages read it instead: from_chars stops
 // counting exponent digits at some point, which a mantissa of hundreds of
-// millions of digits could offset. Returns false for anything else.
-// Always inlined: for most answers it is all of the reading, and inlined
-// into parse_number it hands the value over in a register.
+// millions of digits could offset. Always inlined: for most answers it is
+// all of the reading, and inlined into parse_number it hands the value
+// over in a register.
 [[gnu::always_inline]] inline bool read_plain(const char* p, const char* end, double& value)
 {
     if (p == end) return false;
@@ -380,7 +382,7 @@ double value_of(const parsed_number& n)
 }
 
 // Stages 3 to 5, on text that is ASCII without underscores; with `fast`,
-// the fast path first.
+// the fast path after trimming.
 bool read_ascii(const char* p, const char* end, bool fast, double& value)
 {
     p = skip_spaces(p, end);
