@@ -498,15 +498,19 @@ struct decimal_digits {
     int exponent;
 };
 
-// Digits of a whole number m below 10^17, as m's decimal digits without
-// their trailing zeros; `decimals` of them lie after the point.
-decimal_digits digits_of_whole(std::uint64_t m, int decimals, char* out)
+// The digits of a whole number m below 10^17, the last `decimals` of them
+// after the point, less its last `zeros` digits, which are zeros.
+decimal_digits digits_of_whole(std::uint64_t m, int decimals, int zeros, char* out)
 {
-    decimal_digits d;
-    d.count = static_cast<int>(std::to_chars(out + 1, out + 1 + max_digits, m).ptr - (out + 1));
-    d.exponent = d.count - 1 - decimals;
-    while (out[d.count] == '0') --d.count;
+    const int length = static_cast<int>(std::to_chars(out + 1, out + 1 + max_digits, m).ptr - (out + 1));
     out[0] = out[1];
+    return {length - zeros, length - 1 - decimals};
+}
+
+// The trailing zeros of a whole number, counted on its digits at out.
+decimal_digits without_trailing_zeros(decimal_digits d, const char* out)
+{
+    while (out[d.count] == '0') --d.count;
     return d;
 }
 
@@ -541,6 +545,15 @@ constexpr double few_decimals_scale = 1e6;
 constexpr double few_decimals_limit = 1e9;
 constexpr double few_decimals_least = 1e-6;  // below it, m is 0
 
+// How many of m's last six digits, not all zeros, are zeros at its end:
+// counted without branches, since that varies from one number to the next.
+int zeros_in_decimals(std::uint64_t m)
+{
+    const auto decimals = static_cast<std::uint32_t>(m % 1'000'000);
+    return (decimals % 10 == 0) + (decimals % 100 == 0) + (decimals % 1'000 == 0) + (decimals % 10'000 == 0) +
+           (decimals % 100'000 == 0);
+}
+
 // The shortest digits of a finite nonzero magnitude, by the quickest of the
 // three paths that applies.
 decimal_digits digits_of(double magnitude, char* out)
@@ -551,7 +564,8 @@ decimal_digits digits_of(double magnitude, char* out)
     constexpr std::uint64_t least = std::bit_cast<std::uint64_t>(few_decimals_least);
     constexpr std::uint64_t limit = std::bit_cast<std::uint64_t>(two_to_53);
     if (std::bit_cast<std::uint64_t>(magnitude) - least < limit - least) {
-        if (magnitude == std::trunc(magnitude)) return digits_of_whole(static_cast<std::uint64_t>(magnitude), 0, out);
+        if (magnitude == std::trunc(magnitude))
+            return without_trailing_zeros(digits_of_whole(static_cast<std::uint64_t>(magnitude), 0, 0, out), out);
         if (magnitude < few_decimals_limit) {
             // Rounded half up by truncation, exact below 2^52 and quicker
             // than std::nearbyint, a library call; either rounding finds m.
@@ -559,8 +573,10 @@ decimal_digits digits_of(double magnitude, char* out)
             const double m = static_cast<double>(static_cast<std::int64_t>(scaled + 0.5));
             // Both tests always run: a branch on the first alone would
             // mispredict on numbers that come close to a few decimals.
-            if ((m != 0) & (m / few_decimals_scale == magnitude))
-                return digits_of_whole(static_cast<std::uint64_t>(m), few_decimals, out);
+            if ((m != 0) & (m / few_decimals_scale == magnitude)) {
+                const auto whole = static_cast<std::uint64_t>(m);
+                return digits_of_whole(whole, few_decimals, zeros_in_decimals(whole), out);
+            }
         }
     }
     return shortest_digits(magnitude, out);
