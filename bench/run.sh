@@ -106,7 +106,7 @@ a, b = ns("parse/unicode"), ns("parse/shortest")
 row("parse_number unicode / ascii", f"{a / b:.2f}x ({a:.1f} / {b:.1f} ns)", "<= 3x", a / b <= 3)
 for s, goal in (("shortest", 1.15), ("typed", 1.0), ("canada", 1.05), ("mesh", 1.0)):
     if f"format/{s}" not in runs:
-        row(f"format_number / to_chars, {s}", "not run: data missing", f"<= {goal}x", False)
+        row(f"format_number / to_chars, {s}", f"not run: no {s}.txt in ../shared/data/bench", f"<= {goal}x", False)
         continue
     a, b = ns(f"format/{s}"), ns(f"to_chars/{s}")
     row(f"format_number / to_chars, {s}", f"{a / b:.2f}x ({a:.1f} / {b:.1f} ns)", f"<= {goal}x", a / b <= goal)
