@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The answer to "Enter the number: " is not a number. The message quotes the
-// answer, shortened and with control characters and invalid bytes escaped.
+// answer, shortened, with invalid bytes and every character that prints
+// nothing visible escaped.
 struct unreadable_number : std::runtime_error {
     explicit unreadable_number(std::string_view text);
 };
