@@ -1,22 +1,18 @@
 // The entry point and the turn loop: the whole dialogue with the player.
 #include "quiz_loop.h"
 
-#include <poll.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <new>
-#include <system_error>
+#include <string>
 
+#include "failure.h"
 #include "number_text.h"
+#include "platform.h"
 
 namespace {
 
@@ -28,7 +24,7 @@ namespace {
 // write, and input is read at least this much at a time.
 constexpr std::size_t chunk = 1 << 16;
 
-// Standard output, collected here and written with write(2) when full and
+// Standard output, collected here and written out when full and
 // right before the program reads or ends, so that every prompt is on the
 // screen while the program waits and a long script costs few writes.
 struct output_buffer {
@@ -36,9 +32,10 @@ struct output_buffer {
     std::size_t size = 0;
 };
 
-// Standard input as read with read(2). The current answer is a view of
+// Standard input as read. The current answer is a view of
 // data[begin, ...), so a line of any length is read in place, without a
-// second copy; the buffer grows with the longest line.
+// second copy. The buffer grows to hold the longest line read so far, and
+// shrink_input gives the memory back once such a line has been answered.
 struct input_buffer {
     char* data = nullptr;
     std::size_t capacity = 0;
@@ -62,43 +59,18 @@ bool input_ended_on_prompt_line = false;
 // Output
 // ---------------------------------------------------------------------------
 
-// Waits until fd is ready, for a descriptor left in non-blocking mode.
-void wait_for(int fd, short events)
-{
-    pollfd p{fd, events, 0};
-    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-    }
-}
-
-void write_all(const char* p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t done = ::write(STDOUT_FILENO, p, n);
-        if (done > 0) {
-            p += done;
-            n -= static_cast<std::size_t>(done);
-        } else if (done < 0 && errno == EINTR) {
-        } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_for(STDOUT_FILENO, POLLOUT);
-        } else {
-            throw std::system_error(done < 0 ? errno : EIO, std::generic_category(),
-                                    "cannot write to standard output");
-        }
-    }
-}
-
 void flush_output()
 {
     const std::size_t size = out.size;
     out.size = 0;  // dropped even if the write fails, so it is never tried twice
-    write_all(out.data, size);
+    platform::write_output(out.data, size);
 }
 
 void put(std::string_view text)
 {
     if (text.size() > chunk - out.size) {
         flush_output();
-        if (text.size() > chunk) return write_all(text.data(), text.size());
+        if (text.size() > chunk) return platform::write_output(text.data(), text.size());
     }
     std::memcpy(out.data + out.size, text.data(), text.size());
     out.size += text.size();
@@ -129,23 +101,12 @@ bool read_more()
         in.capacity = capacity;
     }
     flush_output();
-    for (;;) {
-        // At most 1 MiB a time, so that a long line is searched for its end
-        // while it is still in the cache.
-        const ssize_t got = ::read(STDIN_FILENO, in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
-        if (got > 0) {
-            in.end += static_cast<std::size_t>(got);
-            return true;
-        }
-        if (got == 0) {
-            in.at_end = true;
-            return false;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            wait_for(STDIN_FILENO, POLLIN);
-        else if (errno != EINTR)
-            throw std::system_error(errno, std::generic_category(), "cannot read standard input");
-    }
+    // At most 1 MiB a time, so that a long line is searched for its end
+    // while it is still in the cache.
+    const std::size_t got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
+    in.end += got;
+    in.at_end = got == 0;
+    return got > 0;
 }
 
 // After a long answer, gives its memory back so that it is not held for
@@ -164,11 +125,12 @@ void shrink_input()
 }
 
 // The first LF or CR in [p, end), or end. Most answers are short and end
-// within a few bytes; the rest of a long line is left to memchr, which
-// outruns anything simpler over many bytes.
+// within a few bytes, looked at one by one; the rest of a long line, past
+// short_line bytes, is left to memchr, which outruns anything simpler over
+// many bytes.
 const char* find_line_end(const char* p, const char* end)
 {
-    for (const char* const first = end - p > 32 ? p + 32 : end; p != first; ++p)
+    for (const char* const first = end - p > short_line ? p + short_line : end; p != first; ++p)
         if (*p == '\n' || *p == '\r') return p;
     if (p == end) return end;
     const auto size = [&](const char* stop) { return static_cast<std::size_t>(stop - p); };
@@ -183,17 +145,24 @@ const char* find_line_end(const char* p, const char* end)
 
 void report(std::string_view cause)
 {
-    // One line on standard error; if even that fails there is nowhere left
-    // to tell. At a terminal left on a prompt's line, the report first moves
-    // to a line of its own; through pipes and files it is the line alone.
-    const bool own_line = input_ended_on_prompt_line && ::isatty(STDOUT_FILENO) && ::isatty(STDERR_FILENO);
-    static constexpr char name[] = "even-odd-quiz: ";
-    iovec parts[] = {{const_cast<char*>("\n"), own_line ? 1u : 0u},
-                     {const_cast<char*>(name), sizeof name - 1},
-                     {const_cast<char*>(cause.data()), cause.size()},
-                     {const_cast<char*>("\n"), 1}};
-    while (::writev(STDERR_FILENO, parts, 4) < 0 && errno == EINTR) {
+    // At a terminal left on a prompt's line, the report first moves to a
+    // line of its own; through pipes and files it is the line alone.
+    const bool own_line = input_ended_on_prompt_line && platform::output_is_terminal() && platform::error_is_terminal();
+    platform::write_report((own_line ? "\n" : "") + report_line(cause));
+}
+
+// Shows what the player has been shown so far, then says why the run
+// failed. Returns the exit status of a failed run.
+int fail(std::string_view cause)
+{
+    try {
+        flush_output();
+    } catch (const quiz_failure& output_failure) {
+        report(output_failure.what());
+        return 1;
     }
+    report(cause);
+    return 1;
 }
 
 }  // namespace
@@ -229,7 +198,7 @@ std::string_view ask(std::string_view prompt)
         scanned = in.end - in.begin;
         if (!read_more()) {
             input_ended_on_prompt_line = !prompt.ends_with('\n');
-            if (scanned == 0) throw end_of_input();
+            if (scanned == 0) throw quiz_failure(failure_kind::end_of_input);
             const std::string_view answer(in.data + in.begin, scanned);
             in.begin = in.end;
             return answer;
@@ -269,7 +238,7 @@ int run_quiz()
 
         constexpr std::string_view question_tail = " is even or odd? 🤔🤔\n";
         char question[max_display_length + question_tail.size()];
-        const char* const question_end = std::ranges::copy(question_tail, format_number(num, question)).out;
+        const char* const question_end = std::copy(question_tail.begin(), question_tail.end(), format_number(num, question));
         const std::string_view guess = ask({question, static_cast<std::size_t>(question_end - question)});
         if (judge_guess(num, guess))
             put("Bravoooo!!! 🥳🥳🥳\n");
@@ -285,19 +254,16 @@ int run_quiz()
 
 int quiz_main()
 {
+    platform::open_streams();
     try {
         const int status = run_quiz();
         flush_output();
         return status;
-    } catch (const std::exception& failure) {
-        // Show what the player has been shown so far, then say why it ended.
-        try {
-            flush_output();
-        } catch (const std::exception& output_failure) {
-            report(output_failure.what());
-            return 1;
-        }
-        report(dynamic_cast<const std::bad_alloc*>(&failure) ? "out of memory" : failure.what());
+    } catch (const quiz_failure& failure) {
+        return fail(failure.what());
+    } catch (const unreadable_number& failure) {
+        return fail(failure.what());
+    } catch (const std::bad_alloc&) {
+        return fail(failure_cause(failure_kind::out_of_memory));
     }
-    return 1;
 }

@@ -1,13 +1,7 @@
 // The quiz's turn loop and its dialogue on standard input and output.
 #pragma once
 
-#include <stdexcept>
 #include <string_view>
-
-// Standard input ended before an answer began.
-struct end_of_input : std::runtime_error {
-    end_of_input() : std::runtime_error("end of input") {}
-};
 
 // The program: plays the quiz, and when it fails writes one line saying why
 // to standard error. At a terminal where the input ended on a prompt's line,
@@ -17,9 +11,14 @@ struct end_of_input : std::runtime_error {
 int quiz_main();
 
 // Plays turns until the player answers n to the play-again question, then
-// says goodbye and returns the exit status 0. Throws unreadable_number,
-// end_of_input, or std::system_error when standard input or output fails.
+// says goodbye and returns the exit status 0. Throws quiz_failure (an
+// unreadable number, the end of input, a failure to read or write) or
+// std::bad_alloc.
 int run_quiz();
+
+// The end of an answer is looked for byte by byte in its first short_line
+// bytes, and in bigger steps after them.
+constexpr long short_line = 32;
 
 // Writes the prompt, makes all output visible, and reads one line of
 // standard input. The line ends at LF, CR LF or a lone CR, none of which

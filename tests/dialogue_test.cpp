@@ -5,14 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "failure.h"
+#include "quiz_loop.h"
 #include "run_program.h"
 
 namespace {
 
 using namespace quiz_test;
 
-const std::string unreadable = "even-odd-quiz: unreadable number: ";
-const std::string end_of_input = "even-odd-quiz: end of input\n";
+const std::string end_of_input = report_line(failure_kind::end_of_input);
+
+// The report of an unreadable answer, quoted as `quoted`.
+std::string unreadable(std::string_view quoted) { return report_line(failure_kind::unreadable_number, quoted); }
 
 template <class Case>
 std::string case_name(const testing::TestParamInfo<Case>& info)
@@ -112,12 +116,13 @@ struct line_end_case {
     std::string input;
 };
 
-// Answers longer than the first 32 bytes of a line, past which the end of
-// the line is looked for in a different way. The numbers read as 4 and 7;
-// the play-again answer is not n.
-const std::string long_four = std::string(40, '0') + "4";
-const std::string long_seven = std::string(40, ' ') + "7";
-const std::string long_yes = std::string(40, 'y');
+// Answers longer than the first short_line bytes of a line, past which the
+// end of the line is looked for in a different way. The numbers read as 4
+// and 7; the play-again answer is not n.
+constexpr std::size_t long_answer = short_line + 8;
+const std::string long_four = std::string(long_answer, '0') + "4";
+const std::string long_seven = std::string(long_answer, ' ') + "7";
+const std::string long_yes = std::string(long_answer, 'y');
 
 class LineEnds : public testing::TestWithParam<line_end_case> {};
 
@@ -180,7 +185,7 @@ TEST_P(UnreadableNumber, EndsTheGameInALaterTurn)
 {
     const unreadable_case& c = GetParam();
     const run_result result = run_program("4\neven\ny\n" + c.answer + "\n7\nodd\nn\n");
-    expect_exit(result, turn("4.0", true) + header + ask_number, unreadable + c.quoted + "\n", 1);
+    expect_exit(result, turn("4.0", true) + header + ask_number, unreadable(c.quoted), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, UnreadableNumber,
@@ -195,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, UnreadableNumber,
 // report is its one line, with nothing before it.
 TEST(Dialogue, UnreadableNumberCutShortByTheEndOfInput)
 {
-    expect_exit(run_program("ab"), header + ask_number, unreadable + "\"ab\"\n", 1);
+    expect_exit(run_program("ab"), header + ask_number, unreadable("\"ab\""), 1);
 }
 
 class UnreadableReport : public testing::TestWithParam<unreadable_case> {};
@@ -208,7 +213,8 @@ TEST_P(UnreadableReport, IsOneShortPrintableLine)
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, header + ask_number);
     EXPECT_EQ(describe(result.status), "exited with status 1");
-    EXPECT_EQ(result.err.rfind(unreadable + GetParam().quoted, 0), 0u) << result.err;
+    const std::string report = unreadable(GetParam().quoted);
+    EXPECT_EQ(result.err.rfind(report.substr(0, report.size() - 1), 0), 0u) << result.err;
     EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
     EXPECT_LT(result.err.size(), 300u);
 }

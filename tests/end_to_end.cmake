@@ -3,6 +3,8 @@
 add_library(run_program STATIC run_program.cpp)
 target_compile_definitions(run_program PRIVATE QUIZ_PROGRAM="$<TARGET_FILE:even-odd-quiz>")
 target_link_libraries(run_program PUBLIC util GTest::gtest)
+# The end-to-end tests take the report lines and the line-end constant from the program's own headers.
+target_include_directories(run_program PUBLIC ${PROJECT_SOURCE_DIR}/src)
 add_dependencies(run_program even-odd-quiz)
 
 foreach(test_name IN ITEMS dialogue_test interaction_test hostile_input_test)

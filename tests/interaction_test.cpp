@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "failure.h"
 #include "run_program.h"
 
 namespace {
@@ -126,6 +127,8 @@ std::string on_screen(std::string_view text)
     return shown;
 }
 
+const std::string at_terminal_end_of_input = on_screen(report_line(failure_kind::end_of_input));
+
 struct end_at_terminal {
     const char* name;
     std::size_t answered;  // answers of the script typed first, each ended by Enter
@@ -135,18 +138,18 @@ struct end_at_terminal {
 
 const end_at_terminal ends_at_terminal[] = {
     // Ctrl-D echoes nothing: the cursor is still on the prompt's line.
-    {"CtrlDAtNumber", 0, "\x04", "\r\neven-odd-quiz: end of input\r\n"},
+    {"CtrlDAtNumber", 0, "\x04", "\r\n" + at_terminal_end_of_input},
     // The question ends with a line end, so the cursor starts a line already.
-    {"CtrlDAtGuess", 1, "\x04", "even-odd-quiz: end of input\r\n"},
-    {"CtrlDAtPlayAgain", 2, "\x04", "\r\neven-odd-quiz: end of input\r\n"},
+    {"CtrlDAtGuess", 1, "\x04", at_terminal_end_of_input},
+    {"CtrlDAtPlayAgain", 2, "\x04", "\r\n" + at_terminal_end_of_input},
     // The first Ctrl-D hands "ab" over without a line end; the second ends
     // the input.
-    {"CtrlDTwiceAfterTyping", 0, "ab\x04\x04", "ab\r\neven-odd-quiz: unreadable number: \"ab\"\r\n"},
+    {"CtrlDTwiceAfterTyping", 0, "ab\x04\x04", "ab\r\n" + on_screen(report_line(failure_kind::unreadable_number, "\"ab\""))},
     // The number cut short still reads; the input then ends at the
     // question, whose own line end has left the cursor at a line start.
-    {"CtrlDTwiceAfterANumber", 0, "4\x04\x04", "4" + on_screen(ask_guess("4.0")) + "even-odd-quiz: end of input\r\n"},
+    {"CtrlDTwiceAfterANumber", 0, "4\x04\x04", "4" + on_screen(ask_guess("4.0")) + at_terminal_end_of_input},
     // Enter has moved the cursor to a new line: no blank line before the report.
-    {"UnreadableNumberAndEnter", 0, "ab\n", "ab\r\neven-odd-quiz: unreadable number: \"ab\"\r\n"},
+    {"UnreadableNumberAndEnter", 0, "ab\n", "ab\r\n" + on_screen(report_line(failure_kind::unreadable_number, "\"ab\""))},
 };
 
 class ReportAtTerminal : public testing::TestWithParam<end_at_terminal> {};
@@ -187,7 +190,7 @@ TEST(Interaction, ReportAwayFromTheTerminalIsItsLineAlone)
     EXPECT_EQ(describe(status), "exited with status 1");
     EXPECT_FALSE(program.timed_out());
     EXPECT_EQ(program.output(), on_screen(opening));
-    EXPECT_EQ(program.errors(), "even-odd-quiz: end of input\n");
+    EXPECT_EQ(program.errors(), report_line(failure_kind::end_of_input));
 }
 
 }  // namespace

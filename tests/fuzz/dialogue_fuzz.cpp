@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "dialogue_texts.h"
+#include "failure.h"
 #include "fuzz_text.h"
 #include "number_text.h"
 #include "quiz_loop.h"
@@ -94,14 +95,14 @@ run_result model(std::string_view input)
     line_reader lines{input};
     const auto failure = [&](std::string_view cause) {
         r.status = 1;
-        r.err = std::string("even-odd-quiz: ").append(cause) + "\n";
+        r.err = report_line(cause);
         return r;
     };
     for (;;) {
         r.out += header;
         r.out += ask_number;
         const auto number = lines.next();
-        if (!number) return failure("end of input");
+        if (!number) return failure(failure_cause(failure_kind::end_of_input));
         double num;
         try {
             num = parse_number(*number);
@@ -112,12 +113,12 @@ run_result model(std::string_view input)
         r.out += ask_guess({shown, format_number(num, shown)});
 
         const auto guess = lines.next();
-        if (!guess) return failure("end of input");
+        if (!guess) return failure(failure_cause(failure_kind::end_of_input));
         r.out += fuzz_model::equals_folded(*guess, is_even(num) ? "even" : "odd") ? right_verdict : wrong_verdict;
 
         r.out += ask_again;
         const auto again = lines.next();
-        if (!again) return failure("end of input");
+        if (!again) return failure(failure_cause(failure_kind::end_of_input));
         if (*again == "n" || *again == "N") {
             r.out += goodbye;
             return r;

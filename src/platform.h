@@ -1,0 +1,33 @@
+// What the quiz asks of the operating system, and nothing more: reading
+// standard input, writing standard output and the report on standard
+// error, and whether the player reads them on a terminal. Each kind of
+// system has one implementation of it (platform_posix.cpp,
+// platform_windows.cpp); the rest of the program is plain C++.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace platform {
+
+// Readies the standard streams for the quiz's bytes; called once, first.
+void open_streams();
+
+// Reads at most `size` bytes of standard input into `into`, waiting until
+// there are some. Returns how many, or 0 at the end of input. Throws
+// quiz_failure (input_error) when reading fails.
+std::size_t read_input(char* into, std::size_t size);
+
+// Writes all `size` bytes to standard output, waiting while it is full.
+// Throws quiz_failure (output_error) when writing fails.
+void write_output(const char* bytes, std::size_t size);
+
+// Writes the report, one line, to standard error. A failure there has
+// nowhere left to be told, so it is ignored.
+void write_report(std::string_view line);
+
+// Whether standard output, and standard error, is a terminal.
+bool output_is_terminal();
+bool error_is_terminal();
+
+}  // namespace platform
