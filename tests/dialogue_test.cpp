@@ -8,6 +8,7 @@
 #include "failure.h"
 #include "quiz_loop.h"
 #include "run_program.h"
+#include "verdict_cases.h"
 
 namespace {
 
@@ -38,52 +39,30 @@ TEST(Dialogue, OneWholeTurnByteForByte)
                 "", 0);
 }
 
-struct verdict_case {
-    const char* name;
-    std::string number;
-    std::string shown;
-    std::string guess;
-    bool right;
-};
+// Each number of the shared parity table, typed and shown as the player
+// meets it, with the guess "even".
+class VerdictOnParity : public testing::TestWithParam<parity_case> {};
 
-class Verdict : public testing::TestWithParam<verdict_case> {};
-
-TEST_P(Verdict, IsRightOrWrong)
+TEST_P(VerdictOnParity, IsRightOnlyForEvenNumbers)
 {
-    const verdict_case& c = GetParam();
-    const run_result result = run_program(c.number + "\n" + c.guess + "\nn\n");
-    expect_exit(result, turn(c.shown, c.right) + goodbye, "", 0);
+    const parity_case& c = GetParam();
+    const run_result result = run_program(std::string(c.typed) + "\neven\nn\n");
+    expect_exit(result, turn(c.shown, c.even) + goodbye, "", 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogue, Verdict,
-    testing::Values(verdict_case{"SevenOdd", "7", "7.0", "odd", true},
-                    verdict_case{"SevenEven", "7", "7.0", "even", false},
-                    verdict_case{"FourOdd", "4", "4.0", "odd", false},
-                    verdict_case{"HalfIsOdd", "2.5", "2.5", "odd", true},
-                    verdict_case{"HalfIsNotEven", "2.5", "2.5", "even", false},
-                    verdict_case{"NegativeOdd", "-3", "-3.0", "odd", true},
-                    verdict_case{"NegativeZeroEven", "-0", "-0.0", "even", true},
-                    verdict_case{"InfinityOdd", "inf", "inf", "odd", true},
-                    verdict_case{"MinusInfinityOdd", "-inf", "-inf", "odd", true},
-                    verdict_case{"InfinityNotEven", "inf", "inf", "even", false},
-                    verdict_case{"NanOdd", "nan", "nan", "odd", true},
-                    verdict_case{"NanNotEven", "nan", "nan", "even", false},
-                    verdict_case{"UpperCase", "4", "4.0", "EVEN", true},
-                    verdict_case{"MixedCase", "4", "4.0", "eVeN", true},
-                    verdict_case{"UpperCaseOdd", "7", "7.0", "ODD", true},
-                    verdict_case{"LeadingSpace", "4", "4.0", " even", false},
-                    verdict_case{"TrailingSpace", "4", "4.0", "even ", false},
-                    verdict_case{"LeadingTab", "4", "4.0", "\teven", false},
-                    verdict_case{"Prefix", "4", "4.0", "e", false},
-                    verdict_case{"Longer", "4", "4.0", "evens", false},
-                    verdict_case{"Empty", "4", "4.0", "", false},
-                    verdict_case{"FullwidthLetters", "4", "4.0", "\xEF\xBC\xA5\xEF\xBC\xB6\xEF\xBC\xA5\xEF\xBC\xAE", false},
-                    verdict_case{"RoundsToEven", "9007199254740993", "9007199254740992.0", "even", true},
-                    verdict_case{"LargestOddDigits", "4503599627370497", "4503599627370497.0", "odd", true},
-                    verdict_case{"HugeIsEven", "1e300", "1e+300", "even", true},
-                    verdict_case{"ScientificDisplay", "1e16", "1e+16", "even", true}),
-    case_name<verdict_case>);
+INSTANTIATE_TEST_SUITE_P(Dialogue, VerdictOnParity, testing::ValuesIn(parity_cases), case_name<parity_case>);
+
+// Each guess of the shared table, on 4 and on 7.
+class VerdictOnGuess : public testing::TestWithParam<guess_case> {};
+
+TEST_P(VerdictOnGuess, IsRightOnlyForTheRightWord)
+{
+    const guess_case& c = GetParam();
+    const run_result result = run_program("4\n" + c.guess + "\ny\n7\n" + c.guess + "\nn\n");
+    expect_exit(result, turn("4.0", c.says_even) + turn("7.0", c.says_odd) + goodbye, "", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, VerdictOnGuess, testing::ValuesIn(guess_cases), case_name<guess_case>);
 
 struct play_again_case {
     const char* name;
