@@ -17,7 +17,7 @@ using namespace quiz_test;
 const std::string end_of_input = report_line(failure_kind::end_of_input);
 
 // The report of an unreadable answer, quoted as `quoted`.
-std::string unreadable(std::string_view quoted) { return report_line(failure_kind::unreadable_number, quoted); }
+std::string unreadable_report(std::string_view quoted) { return report_line(failure_kind::unreadable_number, quoted); }
 
 template <class Case>
 std::string case_name(const testing::TestParamInfo<Case>& info)
@@ -164,7 +164,7 @@ TEST_P(UnreadableNumber, EndsTheGameInALaterTurn)
 {
     const unreadable_case& c = GetParam();
     const run_result result = run_program("4\neven\ny\n" + c.answer + "\n7\nodd\nn\n");
-    expect_exit(result, turn("4.0", true) + header + ask_number, unreadable(c.quoted), 1);
+    expect_exit(result, turn("4.0", true) + header + ask_number, unreadable_report(c.quoted), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, UnreadableNumber,
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, UnreadableNumber,
 // report is its one line, with nothing before it.
 TEST(Dialogue, UnreadableNumberCutShortByTheEndOfInput)
 {
-    expect_exit(run_program("ab"), header + ask_number, unreadable("\"ab\""), 1);
+    expect_exit(run_program("ab"), header + ask_number, unreadable_report("\"ab\""), 1);
 }
 
 class UnreadableReport : public testing::TestWithParam<unreadable_case> {};
@@ -192,7 +192,7 @@ TEST_P(UnreadableReport, IsOneShortPrintableLine)
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, header + ask_number);
     EXPECT_EQ(describe(result.status), "exited with status 1");
-    const std::string report = unreadable(GetParam().quoted);
+    const std::string report = unreadable_report(GetParam().quoted);
     EXPECT_EQ(result.err.rfind(report.substr(0, report.size() - 1), 0), 0u) << result.err;
     EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
     EXPECT_LT(result.err.size(), 300u);

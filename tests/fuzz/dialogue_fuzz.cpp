@@ -83,15 +83,15 @@ bool is_even(double num)
     return magnitude >= 0x1p53 || static_cast<std::int64_t>(magnitude) % 2 == 0;
 }
 
-struct run_result {
+struct model_result {
     int status = 0;
     std::string out;
     std::string err;
 };
 
-run_result model(std::string_view input)
+model_result model(std::string_view input)
 {
-    run_result r;
+    model_result r;
     line_reader lines{input};
     const auto failure = [&](std::string_view cause) {
         r.status = 1;
@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = quiz_main();
     for (int fd = 0; fd < 3; ++fd) redirect(saved_fd[fd], fd);
 
-    const run_result expected = model(input);
+    const model_result expected = model(input);
     const std::string out = contents(output_fd), err = contents(error_fd);
     if (out != expected.out) fail("standard output differs", input, expected.out, out);
     if (err != expected.err) fail("standard error differs", input, expected.err, err);
