@@ -8,17 +8,15 @@
 //   Sorted ranges too, written as their edges, plane by plane.
 //
 // Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_data.inc beside this
-// script). The data comes from the npm package pinned in package.json (run `npm ci` first). The
+// script). The data comes from the one @unicode/unicode-X.Y.Z package pinned in package.json (run
+// `npm ci` first); its name gives the Unicode version, which the output's first line states. The
 // script checks its assumptions about the data and exits non-zero, writing nothing, if one fails.
+// README.md beside this script says how to move to a newer Unicode version.
 
-import { renameSync, writeFileSync } from 'node:fs';
+import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-
-const UNICODE_VERSION = '17.0.0';
-const PACKAGE = `@unicode/unicode-${UNICODE_VERSION}`;
-const PACKAGE_VERSION = '2.1.0';
 
 // Code points are grouped into blocks of 2^BLOCK_SHIFT; the index gives, for each block, the first
 // digit or space range that ends at or after the block's start, so a lookup scans only the few
@@ -50,6 +48,31 @@ function fail(message) {
   console.error(`gen_unicode_table: ${message}`);
   process.exit(1);
 }
+
+// The Unicode data package pinned in package.json: its name, the Unicode version in that name, and
+// its exact package version. package.json is the one place the version is chosen.
+function pinnedPackage() {
+  const manifest = JSON.parse(readFileSync(resolve(here, 'package.json'), 'utf8'));
+  const pinned = Object.entries(manifest.devDependencies ?? {}).filter(([name]) =>
+    name.startsWith('@unicode/unicode-'),
+  );
+  if (pinned.length !== 1) {
+    fail(`package.json pins ${pinned.length} @unicode/unicode-* packages, expected exactly one`);
+  }
+  const [[name, version]] = pinned;
+  const unicodeVersion = /^@unicode\/unicode-(\d+\.\d+\.\d+)$/.exec(name)?.[1];
+  if (!unicodeVersion) fail(`package.json: ${name} names no Unicode version X.Y.Z`);
+  if (!/^\d+\.\d+\.\d+$/.test(version)) {
+    fail(`package.json: ${name} is pinned as "${version}", not one exact version`);
+  }
+  return { name, unicodeVersion, version };
+}
+
+const {
+  name: PACKAGE,
+  unicodeVersion: UNICODE_VERSION,
+  version: PACKAGE_VERSION,
+} = pinnedPackage();
 
 function hex(cp) {
   return `U+${cp.toString(16).toUpperCase().padStart(4, '0')}`;
