@@ -55,13 +55,13 @@ int expected_from_icu(UChar32 cp) {
 }
 
 // Code points assigned after the ICU in use are skipped: ICU knows nothing of them.
-TEST(UnicodeTable, AgreesWithIcuOnEveryAssignedCodePoint) {
+TEST(UnicodeTable, ClassifyAgreesWithIcuOnEveryAssignedCodePoint) {
   expect_agreement_with_icu(
       "classify", 0x80, [](UChar32 cp) { return u_charType(cp) != U_UNASSIGNED; }, unicode::classify,
       expected_from_icu, 100000);
 }
 
-TEST(UnicodeTable, WellKnownCodePoints) {
+TEST(UnicodeTable, ClassifyIsRightOnWellKnownCodePoints) {
   struct Case {
     char32_t first;
     char32_t last;
@@ -115,7 +115,7 @@ bool unprinted_by_icu(UChar32 cp) {
 // it. One ICU leaves unassigned may have been assigned since, as anything, and is skipped; but
 // noncharacters stay unassigned for good, and reserved default-ignorable code points are kept for
 // characters that are default-ignorable too: those stay unprinted.
-TEST(UnicodeTable, UnprintedAgreesWithIcu) {
+TEST(UnicodeTable, IsUnprintedAgreesWithIcuOnEveryCodePointItKnows) {
   const auto known_to_icu = [](UChar32 cp) {
     return u_charType(cp) != U_UNASSIGNED || u_hasBinaryProperty(cp, UCHAR_NONCHARACTER_CODE_POINT) ||
            u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
@@ -123,7 +123,7 @@ TEST(UnicodeTable, UnprintedAgreesWithIcu) {
   expect_agreement_with_icu("is_unprinted", 0, known_to_icu, unicode::is_unprinted, unprinted_by_icu, 200000);
 }
 
-TEST(UnicodeTable, WellKnownUnprintedCodePoints) {
+TEST(UnicodeTable, IsUnprintedIsRightOnWellKnownCodePoints) {
   struct Case {
     char32_t first;
     char32_t last;
@@ -171,13 +171,13 @@ TEST(UnicodeTable, WellKnownUnprintedCodePoints) {
 // A code point ICU assigns must be a mark in the table exactly when ICU says it is one (general
 // category Mn, Mc or Me). One ICU leaves unassigned may have been assigned since, as anything, and
 // is skipped.
-TEST(UnicodeTable, MarksAgreeWithIcu) {
+TEST(UnicodeTable, IsMarkAgreesWithIcuOnEveryAssignedCodePoint) {
   expect_agreement_with_icu(
       "is_mark", 0, [](UChar32 cp) { return u_charType(cp) != U_UNASSIGNED; }, unicode::is_mark,
       [](UChar32 cp) { return (U_GET_GC_MASK(cp) & U_GC_M_MASK) != 0; }, 100000);
 }
 
-TEST(UnicodeTable, WellKnownMarks) {
+TEST(UnicodeTable, IsMarkIsRightOnWellKnownCodePoints) {
   struct Case {
     char32_t first;
     char32_t last;
