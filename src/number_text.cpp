@@ -30,7 +30,9 @@
 #include <string>
 #include <system_error>
 
+#include "quote.h"
 #include "unicode_table.h"
+#include "utf8.h"
 
 namespace {
 
@@ -83,48 +85,6 @@ const char* skip_spaces_back(const char* p, const char* end)
     while (end - p >= block && whole_block(end - block, space)) end -= block;
     while (p != end && is_space(end[-1])) --end;
     return end;
-}
-
-// Decodes the UTF-8 sequence at p (p < end) into cp and returns its length,
-// or 0 when the bytes there are not valid UTF-8: a stray continuation byte,
-// an overlong form, an encoded surrogate, a value above U+10FFFF, or a
-// sequence cut short. Always inlined: the mapping loop calls it for every
-// non-ASCII character, and most of them take its first two branches.
-[[gnu::always_inline]] inline int decode_utf8(const char* p, const char* end, char32_t& cp)
-{
-    const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) {  // the most common, up to U+07FF
-        if (end - p < 2 || (byte(1) & 0xC0) != 0x80) return 0;
-        cp = static_cast<char32_t>((b0 & 0x1F) << 6 | (byte(1) & 0x3F));
-        return 2;
-    }
-    int len;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0) lo = 0xA0;  // overlong below U+0800
-        if (b0 == 0xED) hi = 0x9F;  // surrogates U+D800..U+DFFF
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0) lo = 0x90;  // overlong below U+10000
-        if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (end - p < len) return 0;
-    if (byte(1) < lo || byte(1) > hi) return 0;
-    char32_t value = b0 & (0x7F >> len);
-    for (int i = 1; i < len; ++i) {
-        if (i > 1 && (byte(i) & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    cp = value;
-    return len;
 }
 
 // ---------------------------------------------------------------------------
@@ -426,57 +386,6 @@ constexpr std::size_t mapped_on_stack = 256;
 }
 
 // ---------------------------------------------------------------------------
-// Error report
-// ---------------------------------------------------------------------------
-
-// The answer in double quotes for an error report: at most 64 characters
-// of it, with invalid bytes and the characters that print nothing visible
-// (controls, format characters, spaces other than U+0020, unassigned code
-// points and the like) escaped so that the report shows exactly what was
-// typed.
-std::string quote(std::string_view text)
-{
-    constexpr int shown = 64;
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    for (int count = 0; p != end && count < shown; ++count) {
-        char32_t cp;
-        const int len = decode_utf8(p, end, cp);
-        if (len == 0) {
-            const auto b = static_cast<unsigned char>(*p++);
-            out += "\\x";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-            continue;
-        }
-        if (cp == '"' || cp == '\\') {
-            out += '\\';
-            out += static_cast<char>(cp);
-        } else if (cp == '\t') {
-            out += "\\t";
-        } else if (cp < 0x20 || cp == 0x7F) {
-            out += "\\x";
-            out += hex[cp >> 4];
-            out += hex[cp & 15];
-        } else if (unicode::is_unprinted(cp)) {
-            out += "\\u{";
-            char digits[8];
-            const auto stop = std::to_chars(digits, digits + sizeof digits, cp, 16).ptr;
-            out.append(digits, stop);
-            out += '}';
-        } else {
-            out.append(p, static_cast<std::size_t>(len));
-        }
-        p += len;
-    }
-    out += '"';
-    if (p != end) out += "... (" + std::to_string(text.size()) + " bytes)";
-    return out;
-}
-
-// ---------------------------------------------------------------------------
 // Writing: shortest digits
 // ---------------------------------------------------------------------------
 
@@ -656,7 +565,7 @@ char* write_number(double value, char* out)
 }  // namespace
 
 unreadable_number::unreadable_number(std::string_view text)
-    : std::runtime_error("unreadable number: " + quote(text))
+    : std::runtime_error("unreadable number: " + quote_answer(text))
 {
 }
 

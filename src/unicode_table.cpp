@@ -1,6 +1,7 @@
 // Looks code points up in the generated Unicode tables of unicode_data.inc: the digits and spaces
-// the number reader takes, and the code points that print nothing visible. The tables are checked
-// here at compile time for what the lookups rely on.
+// the number reader takes, and the code points that print nothing visible and the combining marks,
+// both for the error report. The tables are checked here at compile time for what the lookups rely
+// on.
 
 #include "unicode_table.h"
 
@@ -61,25 +62,45 @@ constexpr bool index_is_consistent() {
 }
 static_assert(index_is_consistent());
 
-// Unprinted code points.
+// Code point sets written as range edges, plane by plane: the unprinted code points and the
+// combining marks.
 
 constexpr std::size_t plane_count = 0x11;
-static_assert(std::size(unprinted_plane_start) == plane_count + 1);
-static_assert(unprinted_plane_start[0] == 0);
-static_assert(unprinted_plane_start[plane_count] == std::size(unprinted_edges));
 
-constexpr bool edges_are_sorted() {
+// Each plane's edges rise strictly, and the plane index covers them all, in order.
+template <std::size_t edge_count>
+constexpr bool edges_are_sorted(const std::uint16_t (&edges)[edge_count],
+                                const std::uint16_t (&plane_start)[plane_count + 1]) {
+  if (plane_start[0] != 0 || plane_start[plane_count] != edge_count) return false;
   for (std::size_t plane = 0; plane < plane_count; ++plane) {
-    const std::size_t begin = unprinted_plane_start[plane];
-    const std::size_t end = unprinted_plane_start[plane + 1];
+    const std::size_t begin = plane_start[plane];
+    const std::size_t end = plane_start[plane + 1];
     if (begin > end) return false;
     for (std::size_t i = begin + 1; i < end; ++i) {
-      if (unprinted_edges[i] <= unprinted_edges[i - 1]) return false;
+      if (edges[i] <= edges[i - 1]) return false;
     }
   }
   return true;
 }
-static_assert(edges_are_sorted());
+static_assert(edges_are_sorted(unprinted_edges, unprinted_plane_start));
+static_assert(edges_are_sorted(mark_edges, mark_plane_start));
+
+// The error report takes every ASCII character as a base: no mark is ASCII.
+static_assert(mark_plane_start[1] > 0 && mark_edges[0] > 0x7F);
+
+// Whether cp lies in one of the ranges whose edges these are.
+bool in_ranges(const std::uint16_t* edges, const std::uint16_t (&plane_start)[plane_count + 1],
+               char32_t cp) {
+  const std::uint32_t plane = cp >> 16;
+  if (plane >= plane_count) return false;
+  const std::size_t before = plane_start[plane];
+  const std::uint16_t* const begin = edges + before;
+  const std::uint16_t* const end = edges + plane_start[plane + 1];
+  const auto low = static_cast<std::uint16_t>(cp & 0xFFFF);
+  // A code point is in a range when an odd number of edges are at or below it.
+  const auto in_plane = static_cast<std::size_t>(std::upper_bound(begin, end, low) - begin);
+  return (before + in_plane) % 2 == 1;
+}
 
 }  // namespace
 
@@ -92,16 +113,8 @@ int classify(char32_t cp) {
   return r->kind == space ? space : static_cast<int>((cp - r->first) % 10);
 }
 
-bool is_unprinted(char32_t cp) {
-  const std::uint32_t plane = cp >> 16;
-  if (plane >= plane_count) return false;
-  const std::size_t before = unprinted_plane_start[plane];
-  const std::uint16_t* const begin = unprinted_edges + before;
-  const std::uint16_t* const end = unprinted_edges + unprinted_plane_start[plane + 1];
-  const auto low = static_cast<std::uint16_t>(cp & 0xFFFF);
-  // A code point is in a range when an odd number of edges are at or below it.
-  const auto in_plane = static_cast<std::size_t>(std::upper_bound(begin, end, low) - begin);
-  return (before + in_plane) % 2 == 1;
-}
+bool is_unprinted(char32_t cp) { return in_ranges(unprinted_edges, unprinted_plane_start, cp); }
+
+bool is_mark(char32_t cp) { return in_ranges(mark_edges, mark_plane_start, cp); }
 
 }  // namespace unicode

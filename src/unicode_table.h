@@ -1,5 +1,6 @@
 // Unicode classes of code points: those that take part in reading a number,
-// and those that print nothing visible.
+// and those the error report treats apart: the ones that print nothing
+// visible, and combining marks.
 #pragma once
 
 namespace unicode {
@@ -20,5 +21,11 @@ int classify(char32_t cp);
 // character would show as nothing, as a plain space, or not at all. Values
 // above U+10FFFF are no code points: false.
 bool is_unprinted(char32_t cp);
+
+// Whether a code point is a combining mark (general category Mn, Mc or Me),
+// drawn on or beside the character before it. The error report keeps marks
+// with that character. No ASCII code point is one. Values above U+10FFFF
+// are no code points: false.
+bool is_mark(char32_t cp);
 
 }  // namespace unicode

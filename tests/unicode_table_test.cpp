@@ -1,5 +1,5 @@
-// Checks unicode::classify and unicode::is_unprinted against ICU's character properties, and on a
-// few well-known points.
+// Checks unicode::classify, unicode::is_unprinted and unicode::is_mark against ICU's character
+// properties, and on a few well-known points.
 
 #include "unicode_table.h"
 
@@ -55,13 +55,13 @@ int expected_from_icu(UChar32 cp) {
 }
 
 // Code points assigned after the ICU in use are skipped: ICU knows nothing of them.
-TEST(UnicodeTable, AgreesWithIcuOnEveryAssignedCodePoint) {
+TEST(UnicodeTable, ClassifyAgreesWithIcuOnEveryAssignedCodePoint) {
   expect_agreement_with_icu(
       "classify", 0x80, [](UChar32 cp) { return u_charType(cp) != U_UNASSIGNED; }, unicode::classify,
       expected_from_icu, 100000);
 }
 
-TEST(UnicodeTable, WellKnownCodePoints) {
+TEST(UnicodeTable, ClassifyIsRightOnWellKnownCodePoints) {
   struct Case {
     char32_t first;
     char32_t last;
@@ -115,7 +115,7 @@ bool unprinted_by_icu(UChar32 cp) {
 // it. One ICU leaves unassigned may have been assigned since, as anything, and is skipped; but
 // noncharacters stay unassigned for good, and reserved default-ignorable code points are kept for
 // characters that are default-ignorable too: those stay unprinted.
-TEST(UnicodeTable, UnprintedAgreesWithIcu) {
+TEST(UnicodeTable, IsUnprintedAgreesWithIcuOnEveryCodePointItKnows) {
   const auto known_to_icu = [](UChar32 cp) {
     return u_charType(cp) != U_UNASSIGNED || u_hasBinaryProperty(cp, UCHAR_NONCHARACTER_CODE_POINT) ||
            u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
@@ -123,7 +123,7 @@ TEST(UnicodeTable, UnprintedAgreesWithIcu) {
   expect_agreement_with_icu("is_unprinted", 0, known_to_icu, unicode::is_unprinted, unprinted_by_icu, 200000);
 }
 
-TEST(UnicodeTable, WellKnownUnprintedCodePoints) {
+TEST(UnicodeTable, IsUnprintedIsRightOnWellKnownCodePoints) {
   struct Case {
     char32_t first;
     char32_t last;
@@ -163,6 +163,48 @@ TEST(UnicodeTable, WellKnownUnprintedCodePoints) {
   for (const Case& c : cases) {
     for (char32_t cp = c.first;; ++cp) {
       EXPECT_EQ(unicode::is_unprinted(cp), c.unprinted) << c.what << ", " << hex(cp);
+      if (cp == c.last) break;
+    }
+  }
+}
+
+// A code point ICU assigns must be a mark in the table exactly when ICU says it is one (general
+// category Mn, Mc or Me). One ICU leaves unassigned may have been assigned since, as anything, and
+// is skipped.
+TEST(UnicodeTable, IsMarkAgreesWithIcuOnEveryAssignedCodePoint) {
+  expect_agreement_with_icu(
+      "is_mark", 0, [](UChar32 cp) { return u_charType(cp) != U_UNASSIGNED; }, unicode::is_mark,
+      [](UChar32 cp) { return (U_GET_GC_MASK(cp) & U_GC_M_MASK) != 0; }, 100000);
+}
+
+TEST(UnicodeTable, IsMarkIsRightOnWellKnownCodePoints) {
+  struct Case {
+    char32_t first;
+    char32_t last;
+    bool mark;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x0000, 0x007F, false, "ASCII"},
+      {0x00C0, 0x00FF, false, "precomposed Latin letters"},
+      {0x02FF, 0x02FF, false, "modifier letter, just before the combining diacritics"},
+      {0x0300, 0x036F, true, "combining diacritical marks (Mn)"},
+      {0x0370, 0x0370, false, "Greek letter, just after them"},
+      {0x0488, 0x0489, true, "Cyrillic enclosing marks (Me)"},
+      {0x093E, 0x0940, true, "Devanagari vowel signs (Mc)"},
+      {0x0E31, 0x0E31, true, "Thai vowel sign"},
+      {0x20DD, 0x20E0, true, "enclosing circle, square, diamond and prohibition (Me)"},
+      {0x200D, 0x200D, false, "zero-width joiner (Cf)"},
+      {0x1F3FB, 0x1F3FF, false, "emoji skin-tone modifiers (Sk)"},
+      {0xFE00, 0xFE0F, true, "variation selectors, unprinted too"},
+      {0x1D165, 0x1D169, true, "musical symbol combining stems"},
+      {0xE0100, 0xE01EF, true, "variation selectors supplement"},
+      {0x110000, 0x110000, false, "past U+10FFFF"},
+      {0xFFFFFFFF, 0xFFFFFFFF, false, "largest char32_t"},
+  };
+  for (const Case& c : cases) {
+    for (char32_t cp = c.first;; ++cp) {
+      EXPECT_EQ(unicode::is_mark(cp), c.mark) << c.what << ", " << hex(cp);
       if (cp == c.last) break;
     }
   }

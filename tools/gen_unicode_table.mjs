@@ -6,19 +6,19 @@
 // - Code points that print nothing visible, which the error report escapes: general categories
 //   Cc, Cf, Cs, Co, Cn, Zl and Zp, Zs other than U+0020, and every Default_Ignorable_Code_Point.
 //   Sorted ranges too, written as their edges, plane by plane.
+// - Combining marks, general categories Mn, Mc and Me, which the error report keeps with the
+//   character they combine with: ranges written as edges, as the unprinted ones.
 //
 // Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_data.inc beside this
-// script). The data comes from the npm package pinned in package.json (run `npm ci` first). The
+// script). The data comes from the one @unicode/unicode-X.Y.Z package pinned in package.json (run
+// `npm ci` first); its name gives the Unicode version, which the output's first line states. The
 // script checks its assumptions about the data and exits non-zero, writing nothing, if one fails.
+// README.md beside this script says how to move to a newer Unicode version.
 
-import { renameSync, writeFileSync } from 'node:fs';
+import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-
-const UNICODE_VERSION = '17.0.0';
-const PACKAGE = `@unicode/unicode-${UNICODE_VERSION}`;
-const PACKAGE_VERSION = '2.1.0';
 
 // Code points are grouped into blocks of 2^BLOCK_SHIFT; the index gives, for each block, the first
 // digit or space range that ends at or after the block's start, so a lookup scans only the few
@@ -40,6 +40,14 @@ const UNPRINTED_CATEGORIES = new Map([
   ['Space_Separator', 'Zs'], // but U+0020 SPACE, which shows as the gap it is
 ]);
 
+// The general categories of combining marks, which the error report keeps with the character
+// before them, by the package's names.
+const MARK_CATEGORIES = new Map([
+  ['Nonspacing_Mark', 'Mn'],
+  ['Spacing_Mark', 'Mc'],
+  ['Enclosing_Mark', 'Me'],
+]);
+
 const DIGIT_NAMES = ['ZERO', 'ONE', 'TWO', 'THREE', 'FOUR', 'FIVE', 'SIX', 'SEVEN', 'EIGHT',
   'NINE'];
 
@@ -50,6 +58,31 @@ function fail(message) {
   console.error(`gen_unicode_table: ${message}`);
   process.exit(1);
 }
+
+// The Unicode data package pinned in package.json: its name, the Unicode version in that name, and
+// its exact package version. package.json is the one place the version is chosen.
+function pinnedPackage() {
+  const manifest = JSON.parse(readFileSync(resolve(here, 'package.json'), 'utf8'));
+  const pinned = Object.entries(manifest.devDependencies ?? {}).filter(([name]) =>
+    name.startsWith('@unicode/unicode-'),
+  );
+  if (pinned.length !== 1) {
+    fail(`package.json pins ${pinned.length} @unicode/unicode-* packages, expected exactly one`);
+  }
+  const [[name, version]] = pinned;
+  const unicodeVersion = /^@unicode\/unicode-(\d+\.\d+\.\d+)$/.exec(name)?.[1];
+  if (!unicodeVersion) fail(`package.json: ${name} names no Unicode version X.Y.Z`);
+  if (!/^\d+\.\d+\.\d+$/.test(version)) {
+    fail(`package.json: ${name} is pinned as "${version}", not one exact version`);
+  }
+  return { name, unicodeVersion, version };
+}
+
+const {
+  name: PACKAGE,
+  unicodeVersion: UNICODE_VERSION,
+  version: PACKAGE_VERSION,
+} = pinnedPackage();
 
 function hex(cp) {
   return `U+${cp.toString(16).toUpperCase().padStart(4, '0')}`;
@@ -205,9 +238,9 @@ ${wrap(blockFirst, '    ').join('\n')}
   };
 }
 
-// The unprinted ranges, and the lines that declare them.
-async function unprintedTables(nameOrAliasOf) {
-  // The general category of every code point, by the package's long names.
+// The general category of every code point, by the package's long names, checked against the
+// lists of code points the package gives for the categories the tables use.
+async function generalCategories() {
   const categoryOf = (await import(`${PACKAGE}/General_Category/index.mjs`)).default;
   for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
     if (!categoryOf.has(cp)) fail(`${hex(cp)} has no general category`);
@@ -219,7 +252,7 @@ async function unprintedTables(nameOrAliasOf) {
   // checks that it is the complement of every assigned category.
   const counts = new Map();
   for (const category of categoryOf.values()) counts.set(category, (counts.get(category) ?? 0) + 1);
-  for (const category of UNPRINTED_CATEGORIES.keys()) {
+  for (const category of [...UNPRINTED_CATEGORIES.keys(), ...MARK_CATEGORIES.keys()]) {
     const codePoints = await load(`General_Category/${category}`);
     if (codePoints.length !== counts.get(category)) {
       fail(`${category}: ${codePoints.length} code points listed, ${counts.get(category)} mapped`);
@@ -230,23 +263,12 @@ async function unprintedTables(nameOrAliasOf) {
       }
     }
   }
-  if (categoryOf.get(0x20) !== 'Space_Separator') fail('U+0020 is not a space separator');
-  for (let cp = 0xd800; cp <= 0xdfff; ++cp) {
-    if (categoryOf.get(cp) !== 'Surrogate') fail(`${hex(cp)} is not a surrogate`);
-  }
+  return categoryOf;
+}
 
-  const ignorable = new Set(await load('Binary_Property/Default_Ignorable_Code_Point'));
-  // Why a code point is unprinted (its category, or "ignorable"), or null when it prints.
-  const reason = (cp) => {
-    if (cp === 0x20) return null;
-    const category = UNPRINTED_CATEGORIES.get(categoryOf.get(cp));
-    if (category) return category;
-    return ignorable.has(cp) ? 'ignorable' : null;
-  };
-  for (const cp of [...Array(0x20).keys(), 0x7f]) {
-    if (reason(cp) !== 'Cc') fail(`${hex(cp)} is not a control character`);
-  }
-
+// Maximal runs of the code points for which `reason` gives a reason (not null), each with the
+// set of reasons of its code points.
+function rangesWhere(reason) {
   const ranges = [];
   for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
     const why = reason(cp);
@@ -259,7 +281,14 @@ async function unprintedTables(nameOrAliasOf) {
       ranges.push({ first: cp, last: cp, reasons: new Set([why]) });
     }
   }
+  return ranges;
+}
 
+// A set of code points as the edges of its ranges, plane by plane, and the lines that declare
+// them: `edgesName` for the edges, `planeStartName` for the index of each plane's first edge, each
+// after its comment (`edgesComment`, `planeStartComment`).
+function edgeTables(ranges, nameOrAliasOf, { edgesName, edgesComment, planeStartName,
+  planeStartComment }) {
   // Each range has two edges, its first code point and the one after its last; the edges of a
   // plane are written as their low 16 bits. An edge at U+110000, past the last code point, is left
   // out: the lookup never gets there.
@@ -271,12 +300,16 @@ async function unprintedTables(nameOrAliasOf) {
     edges.push({ cp: range.first, comment: what });
     if (range.last < LAST_CODE_POINT) edges.push({ cp: range.last + 1, comment: null });
   }
+  // The lookup counts the edges at or below a code point: they must rise strictly.
+  for (let i = 1; i < edges.length; ++i) {
+    if (edges[i].cp <= edges[i - 1].cp) fail(`${edgesName}: edge ${hex(edges[i].cp)} out of order`);
+  }
   const planeStart = [];
   for (let plane = 0, i = 0; plane <= PLANE_COUNT; ++plane) {
     while (i < edges.length && edges[i].cp >> 16 < plane) ++i;
     planeStart.push(i);
   }
-  if (planeStart[PLANE_COUNT] !== edges.length) fail('edges past the last plane');
+  if (planeStart[PLANE_COUNT] !== edges.length) fail(`${edgesName}: edges past the last plane`);
   if (edges.length > 0xffff) fail(`${edges.length} edges: too many for a 16-bit plane index`);
 
   // One range a line: its two edges, or one where a plane boundary parts them.
@@ -303,25 +336,77 @@ async function unprintedTables(nameOrAliasOf) {
   }
 
   const lines = `
-// Code points that print nothing visible, as sorted disjoint ranges. Each range is given by its
-// edges, its first code point and the one after its last, so a code point is in a range exactly
-// when an odd number of edges are at or below it. The edges of each plane (2^16 code points) are
-// written as their low 16 bits; an edge at U+110000 is left out.
-constexpr std::uint16_t unprinted_edges[] = {
+${edgesComment.trim()}
+constexpr std::uint16_t ${edgesName}[] = {
 ${layout.join('\n')}
 };
 
-// Per plane, the index in \`unprinted_edges\` of its first edge; the last entry is the number of
-// edges.
-constexpr std::uint16_t unprinted_plane_start[] = {
+${planeStartComment.trim()}
+constexpr std::uint16_t ${planeStartName}[] = {
 ${wrap(planeStart, '    ').join('\n')}
 };`.trim();
   const bytes = edges.length * 2 + planeStart.length * 2;
+  return { lines, edgeCount: edges.length, bytes };
+}
+
+// The unprinted ranges, and the lines that declare them.
+async function unprintedTables(categoryOf, nameOrAliasOf) {
+  if (categoryOf.get(0x20) !== 'Space_Separator') fail('U+0020 is not a space separator');
+  for (let cp = 0xd800; cp <= 0xdfff; ++cp) {
+    if (categoryOf.get(cp) !== 'Surrogate') fail(`${hex(cp)} is not a surrogate`);
+  }
+
+  const ignorable = new Set(await load('Binary_Property/Default_Ignorable_Code_Point'));
+  // Why a code point is unprinted (its category, or "ignorable"), or null when it prints.
+  const reason = (cp) => {
+    if (cp === 0x20) return null;
+    const category = UNPRINTED_CATEGORIES.get(categoryOf.get(cp));
+    if (category) return category;
+    return ignorable.has(cp) ? 'ignorable' : null;
+  };
+  for (const cp of [...Array(0x20).keys(), 0x7f]) {
+    if (reason(cp) !== 'Cc') fail(`${hex(cp)} is not a control character`);
+  }
+
+  const ranges = rangesWhere(reason);
+  const { lines, edgeCount, bytes } = edgeTables(ranges, nameOrAliasOf, {
+    edgesName: 'unprinted_edges',
+    edgesComment: `
+// Code points that print nothing visible, as sorted disjoint ranges. Each range is given by its
+// edges, its first code point and the one after its last, so a code point is in a range exactly
+// when an odd number of edges are at or below it. The edges of each plane (2^16 code points) are
+// written as their low 16 bits; an edge at U+110000 is left out.`,
+    planeStartName: 'unprinted_plane_start',
+    planeStartComment: `
+// Per plane, the index in \`unprinted_edges\` of its first edge; the last entry is the number of
+// edges.`,
+  });
   return {
     lines,
-    summary: `${ranges.length} unprinted ranges, ${edges.length} edges, ${bytes} bytes`,
+    summary: `${ranges.length} unprinted ranges, ${edgeCount} edges, ${bytes} bytes`,
   };
 }
+
+// The combining-mark ranges, and the lines that declare them.
+function markTables(categoryOf, nameOrAliasOf) {
+  const ranges = rangesWhere((cp) => MARK_CATEGORIES.get(categoryOf.get(cp)) ?? null);
+  // The error report takes every ASCII character as a base, never as a mark.
+  if (ranges[0].first <= 0x7f) fail(`${hex(ranges[0].first)} is a combining mark in ASCII`);
+  const { lines, edgeCount, bytes } = edgeTables(ranges, nameOrAliasOf, {
+    edgesName: 'mark_edges',
+    edgesComment: `
+// Combining marks, general categories Mn, Mc and Me, as sorted disjoint ranges written as their
+// edges plane by plane, the way \`unprinted_edges\` is.`,
+    planeStartName: 'mark_plane_start',
+    planeStartComment: `
+// Per plane, the index in \`mark_edges\` of its first edge; the last entry is the number of edges.`,
+  });
+  return {
+    lines,
+    summary: `${ranges.length} mark ranges, ${edgeCount} edges, ${bytes} bytes`,
+  };
+}
+
 
 async function main() {
   const output = resolve(process.argv[2] ?? resolve(here, '../src/unicode_data.inc'));
@@ -339,7 +424,9 @@ async function main() {
   const labelOf = (cp) => nameOrAliasOf(cp) ?? hex(cp);
 
   const digitSpace = await digitSpaceTables(nameOf, labelOf);
-  const unprinted = await unprintedTables(nameOrAliasOf);
+  const categoryOf = await generalCategories();
+  const unprinted = await unprintedTables(categoryOf, nameOrAliasOf);
+  const marks = markTables(categoryOf, nameOrAliasOf);
 
   const ucd = `Unicode Character Database ${UNICODE_VERSION}`;
   const text = `// Generated by tools/gen_unicode_table.mjs from the ${ucd}
@@ -352,6 +439,8 @@ async function main() {
 ${digitSpace.lines}
 
 ${unprinted.lines}
+
+${marks.lines}
 `;
 
   for (const [n, line] of text.split('\n').entries()) {
@@ -361,7 +450,10 @@ ${unprinted.lines}
   const temporary = `${output}.tmp`;
   writeFileSync(temporary, text);
   renameSync(temporary, output);
-  console.log(`gen_unicode_table: wrote ${output}: ${digitSpace.summary}; ${unprinted.summary}`);
+  console.log(
+    `gen_unicode_table: wrote ${output}: ${digitSpace.summary}; ${unprinted.summary}; ` +
+      marks.summary,
+  );
 }
 
 await main();
