@@ -1,4 +1,4 @@
-// Reading typed numbers and writing them back in their display form.
+// Reading typed numbers: parse_number.
 //
 // Reading an answer takes five stages, each working on what the one before
 // it left:
@@ -8,20 +8,15 @@
 //   2. underscores  each must stand between two ASCII digits, and goes;
 //   3. trim         spaces, tabs, LF, VT, FF and CR go from both ends;
 //   4. match        what is left must be a number or a special value; the
-//                   match hands a parsed_number (sign, digit spans, exponent,
-//                   leading digit) to the last stage;
-//   5. value        the parsed_number becomes the double, correctly rounded,
-//                   without another look at the text.
+//                   match hands a matched_number (sign, digit spans,
+//                   exponent, leading digit) to the last stage;
+//   5. value        the matched_number becomes the double, correctly
+//                   rounded, without another look at the text.
 // Most answers are plain ASCII numbers, and a fast path reads those without
 // the stages (read_plain); the tests run it against them.
-//
-// Writing a number first finds its shortest digits and their decimal
-// exponent, a decimal_digits, by one of three paths; then write_layout lays
-// them out in fixed or scientific notation.
 #include "number_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +26,7 @@
 #include <system_error>
 
 #include "unicode_table.h"
+#include "utf8.h"
 
 namespace {
 
@@ -64,72 +60,75 @@ const char* skip_run(const char* p, const char* end, In_run in_run)
     return p;
 }
 
-constexpr auto digit = [](char c) { return is_digit(c); };
-constexpr auto zero = [](char c) { return c == '0'; };
-constexpr auto space = [](char c) { return is_space(c); };
+constexpr auto is_digit_char = [](char c) { return is_digit(c); };
+constexpr auto is_zero_char = [](char c) { return c == '0'; };
+constexpr auto is_space_char = [](char c) { return is_space(c); };
 
-const char* skip_digits(const char* p, const char* end) { return skip_run(p, end, digit); }
-const char* skip_zeros(const char* p, const char* end) { return skip_run(p, end, zero); }
+const char* skip_digits(const char* p, const char* end) { return skip_run(p, end, is_digit_char); }
+const char* skip_zeros(const char* p, const char* end) { return skip_run(p, end, is_zero_char); }
 
 const char* skip_spaces(const char* p, const char* end)
 {
     if (p == end || !is_space(*p)) return p;  // the usual answer
-    return skip_run(p, end, space);
+    return skip_run(p, end, is_space_char);
 }
 
 const char* skip_spaces_back(const char* p, const char* end)
 {
     if (p == end || !is_space(end[-1])) return end;  // the usual answer
-    while (end - p >= block && whole_block(end - block, space)) end -= block;
+    while (end - p >= block && whole_block(end - block, is_space_char)) end -= block;
     while (p != end && is_space(end[-1])) --end;
     return end;
-}
-
-// Decodes the UTF-8 sequence at p (p < end) into cp and returns its length,
-// or 0 when the bytes there are not valid UTF-8: a stray continuation byte,
-// an overlong form, an encoded surrogate, a value above U+10FFFF, or a
-// sequence cut short. Always inlined: the mapping loop calls it for every
-// non-ASCII character, and most of them take its first two branches.
-[[gnu::always_inline]] inline int decode_utf8(const char* p, const char* end, char32_t& cp)
-{
-    const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) {  // the most common, up to U+07FF
-        if (end - p < 2 || (byte(1) & 0xC0) != 0x80) return 0;
-        cp = static_cast<char32_t>((b0 & 0x1F) << 6 | (byte(1) & 0x3F));
-        return 2;
-    }
-    int len;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        if (b0 == 0xE0) lo = 0xA0;  // overlong below U+0800
-        if (b0 == 0xED) hi = 0x9F;  // surrogates U+D800..U+DFFF
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        if (b0 == 0xF0) lo = 0x90;  // overlong below U+10000
-        if (b0 == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (end - p < len) return 0;
-    if (byte(1) < lo || byte(1) > hi) return 0;
-    char32_t value = b0 & (0x7F >> len);
-    for (int i = 1; i < len; ++i) {
-        if (i > 1 && (byte(i) & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    cp = value;
-    return len;
 }
 
 // ---------------------------------------------------------------------------
 // Reading: stages 1 to 3, from the answer to plain ASCII
 // ---------------------------------------------------------------------------
+
+// The decimal digits of every script are ten code points in a row, from
+// its digit zero. An answer in one script's digits mostly keeps to that
+// script, so the mapping remembers the last script it met and maps the next
+// digits of it without the Unicode tables.
+struct digit_script {
+    char32_t zero = 0;  // its digit zero; none when 0, since no code point below 10 is mapped
+    // When its ten digits are two bytes each with one lead byte: that lead
+    // byte, and the second byte of digit zero. Otherwise lead is 0.
+    unsigned lead = 0, trail = 0;
+};
+
+digit_script script_of(char32_t zero)
+{
+    const bool two_bytes = zero < 0x800 && (zero & 0x3F) <= 0x3F - 9;
+    return {zero, two_bytes ? 0xC0 | (zero >> 6) : 0, 0x80 | (zero & 0x3F)};
+}
+
+// Stage 1 for one character outside ASCII: ' ' for white space, the ASCII
+// digit of a decimal digit's value, or '\0' for any other character, which
+// makes the answer unreadable.
+char map_character(char32_t cp)
+{
+    const int kind = unicode::classify(cp);
+    if (kind == unicode::other) return '\0';
+    return kind == unicode::space ? ' ' : static_cast<char>('0' + kind);
+}
+
+// The digit cache: whether cp is a digit of the last script met.
+bool in_script(const digit_script& script, char32_t cp) { return cp - script.zero < 10; }
+
+// The two-byte run loop: copies the digits of the last script met that
+// follow at p to out as ASCII digits, as long as that script's digits are
+// two bytes each with one lead byte, by comparing the lead byte and the
+// second byte's distance from that of digit zero. Returns where they stop.
+const char* copy_two_byte_digits(const digit_script& script, const char* p, const char* end, char*& out)
+{
+    if (script.lead == 0) return p;
+    while (end - p >= 2 && static_cast<unsigned char>(p[0]) == script.lead &&
+           static_cast<unsigned char>(p[1]) - script.trail < 10) {
+        *out++ = static_cast<char>('0' + (static_cast<unsigned char>(p[1]) - script.trail));
+        p += 2;
+    }
+    return p;
+}
 
 // Stage 1. Writes the answer to out, which has room for text.size() chars
 // (no character maps to more bytes than it has), with non-ASCII white space
@@ -140,11 +139,7 @@ char* map_to_ascii(std::string_view text, char* out)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
-    char32_t zero = 0;  // digit zero of the script of the last non-ASCII digit
-    // When the ten digits of that script are two bytes each with one lead
-    // byte, a run of them is copied by a tight loop that compares the lead
-    // byte and the second byte's distance from that of zero.
-    unsigned lead = 0, trail = 0;
+    digit_script last;
     while (p != end) {
         if (static_cast<unsigned char>(*p) < 0x80) {
             *out++ = *p++;
@@ -154,27 +149,16 @@ char* map_to_ascii(std::string_view text, char* out)
         const int len = decode_utf8(p, end, cp);
         if (len == 0) return nullptr;
         p += len;
-        if (cp - zero < 10) {  // another digit of the same script
-            *out++ = static_cast<char>('0' + (cp - zero));
+        if (in_script(last, cp)) {
+            *out++ = static_cast<char>('0' + (cp - last.zero));
         } else {
-            const int kind = unicode::classify(cp);
-            if (kind == unicode::other) return nullptr;
-            if (kind == unicode::space) {
-                *out++ = ' ';
-                continue;
-            }
-            zero = cp - static_cast<char32_t>(kind);
-            const bool two_bytes = zero < 0x800 && (zero & 0x3F) <= 0x3F - 9;
-            lead = two_bytes ? 0xC0 | (zero >> 6) : 0;
-            trail = 0x80 | (zero & 0x3F);
-            *out++ = static_cast<char>('0' + kind);
+            const char mapped = map_character(cp);
+            if (mapped == '\0') return nullptr;
+            *out++ = mapped;
+            if (mapped == ' ') continue;
+            last = script_of(cp - static_cast<char32_t>(mapped - '0'));
         }
-        if (lead != 0)
-            while (end - p >= 2 && static_cast<unsigned char>(p[0]) == lead &&
-                   static_cast<unsigned char>(p[1]) - trail < 10) {
-                *out++ = static_cast<char>('0' + (static_cast<unsigned char>(p[1]) - trail));
-                p += 2;
-            }
+        p = copy_two_byte_digits(last, p, end, out);
     }
     return out;
 }
@@ -208,7 +192,7 @@ constexpr std::int64_t exponent_limit = 1'000'000'000'000'000'000;
 
 // A number as the match found it: everything the value stage needs, so
 // that the text is not read again.
-struct parsed_number {
+struct matched_number {
     enum class form : unsigned char { number, infinity, nan };
     form kind;
     bool negative;
@@ -224,7 +208,7 @@ struct parsed_number {
 
 // Stage 4. Matches trimmed ASCII text p..end as a number or a special
 // value. Returns false when it is neither.
-bool match(const char* p, const char* end, parsed_number& n)
+bool match(const char* p, const char* end, matched_number& n)
 {
     n.negative = p != end && *p == '-';
     if (p != end && (*p == '+' || *p == '-')) ++p;
@@ -240,9 +224,9 @@ bool match(const char* p, const char* end, parsed_number& n)
     if (n.integer.empty() && n.fraction.empty()) {
         const std::string_view name(p, static_cast<std::size_t>(end - p));
         if (equals_folded(name, "inf") || equals_folded(name, "infinity"))
-            n.kind = parsed_number::form::infinity;
+            n.kind = matched_number::form::infinity;
         else if (equals_folded(name, "nan"))
-            n.kind = parsed_number::form::nan;
+            n.kind = matched_number::form::nan;
         else
             return false;
         return true;
@@ -261,7 +245,7 @@ bool match(const char* p, const char* end, parsed_number& n)
     }
     if (q != end) return false;
 
-    n.kind = parsed_number::form::number;
+    n.kind = matched_number::form::number;
     const auto count = [](const char* from, const char* to) { return static_cast<std::size_t>(to - from); };
     const char* first = skip_zeros(n.integer.data(), n.integer.data() + n.integer.size());
     n.leading = count(n.integer.data(), first);
@@ -294,7 +278,7 @@ constexpr std::int64_t min_decimal_exponent = -323;
 // Stage 5 for a number with a nonzero digit and a decimal exponent in range:
 // its kept significant digits, a sticky digit when a nonzero one is dropped,
 // and the exponent, rounded by from_chars.
-double round_digits(const parsed_number& n)
+double round_digits(const matched_number& n)
 {
     char text[short_form_size];
     char* out = text;
@@ -326,14 +310,14 @@ double round_digits(const parsed_number& n)
     return magnitude;
 }
 
-// Stage 5: the double nearest the parsed number, ties to even; infinity or
+// Stage 5: the double nearest the matched number, ties to even; infinity or
 // zero, with the sign, beyond the range of doubles.
-double value_of(const parsed_number& n)
+double value_of(const matched_number& n)
 {
     double magnitude;
-    if (n.kind == parsed_number::form::infinity)
+    if (n.kind == matched_number::form::infinity)
         magnitude = HUGE_VAL;
-    else if (n.kind == parsed_number::form::nan)
+    else if (n.kind == matched_number::form::nan)
         magnitude = NAN;
     else if (n.leading == n.integer.size() + n.fraction.size() || n.decimal_exponent < min_decimal_exponent)
         magnitude = 0.0;
@@ -389,7 +373,7 @@ bool read_ascii(const char* p, const char* end, bool fast, double& value)
     end = skip_spaces_back(p, end);
     if (p == end) return false;
     if (fast && read_plain(p, end, value)) return true;
-    parsed_number n;
+    matched_number n;
     if (!match(p, end, n)) return false;
     value = value_of(n);
     return true;
@@ -425,9 +409,24 @@ constexpr std::size_t mapped_on_stack = 256;
     throw unreadable_number(text);
 }
 
+}  // namespace
+
+double parse_number(std::string_view text)
+{
+    // The usual answer, a plain number with nothing around it, takes the
+    // fast path at once; any other meets it again after the first stages.
+    double value;
+    if (read_plain(text.data(), text.data() + text.size(), value)) return value;
+    return read_number(text, true);
+}
+
+double parse_number_without_shortcuts(std::string_view text) { return read_number(text, false); }
+
 // ---------------------------------------------------------------------------
 // Error report
 // ---------------------------------------------------------------------------
+
+namespace {
 
 // The answer in double quotes for an error report: at most 64 characters
 // of it, with invalid bytes and the characters that print nothing visible
@@ -476,201 +475,9 @@ std::string quote(std::string_view text)
     return out;
 }
 
-// ---------------------------------------------------------------------------
-// Writing: shortest digits
-// ---------------------------------------------------------------------------
-
-// The shortest digits that read back to a double are never more than 17.
-constexpr int max_digits = 17;
-
-// A finite nonzero magnitude as its shortest digits d1..dn, d1 and dn
-// nonzero, and the decimal exponent e with which it reads d1.d2...dn times
-// 10^e. Every path to the display form fills one of these. The digits
-// themselves are written where the display form goes, the way to_chars
-// writes a mantissa in scientific notation: d1 at out[0], a place for the
-// point, then d2..dn. The layout then moves a few of them by one place at
-// most, or shifts them right by up to four, instead of copying them from
-// elsewhere: wide loads of bytes just stored one or two at a time wait for
-// the stores to land, and a fresh copy of to_chars' output would cost more
-// than everything else the display form adds to to_chars.
-struct decimal_digits {
-    int count;
-    int exponent;
-};
-
-// The digits of a whole number m below 10^17, the last `decimals` of them
-// after the point, less its last `zeros` digits, which are zeros.
-decimal_digits digits_of_whole(std::uint64_t m, int decimals, int zeros, char* out)
-{
-    const int length = static_cast<int>(std::to_chars(out + 1, out + 1 + max_digits, m).ptr - (out + 1));
-    out[0] = out[1];
-    return {length - zeros, length - 1 - decimals};
-}
-
-// The trailing zeros of a whole number, counted on its digits at out.
-decimal_digits without_trailing_zeros(decimal_digits d, const char* out)
-{
-    while (out[d.count] == '0') --d.count;
-    return d;
-}
-
-// The general path: to_chars in scientific form gives exactly the shortest
-// digits, nearest the exact value among those of their length, as
-// d1[.d2...dn]e±XX[X]. Always inlined: it and the layout are the whole of
-// the display form's work beyond to_chars for most doubles, and inlined
-// they keep the digit count and exponent in registers.
-[[gnu::always_inline]] inline decimal_digits shortest_digits(double magnitude, char* out)
-{
-    // The display form's room, less the place a sign may have taken.
-    const char* const end = std::to_chars(out, out + max_display_length - 1, magnitude, std::chars_format::scientific).ptr;
-    const bool three = end[-3] != '+' && end[-3] != '-';  // exponent digits
-    const char* const sign = end - 3 - three;
-    decimal_digits d;
-    d.count = sign == out + 2 ? 1 : static_cast<int>(sign - out) - 2;
-    const int exponent = (three ? (end[-3] - '0') * 100 : 0) + (end[-2] - '0') * 10 + (end[-1] - '0');
-    d.exponent = *sign == '-' ? -exponent : exponent;
-    return d;
-}
-
-// 2^53: every whole double below it has its exact digits as shortest form.
-constexpr double two_to_53 = 9007199254740992.0;
-
-// The shortcut for numbers with a few decimals, as people type them: their
-// magnitude below 10^9, so that m, the nearest whole number to it times
-// 10^6, has at most 15 digits. When m / 10^6 (correctly rounded, as reading
-// m's decimal would be) gives the magnitude back, m's digits are its
-// shortest: no two decimals of 15 digits or fewer read as the same double.
-constexpr int few_decimals = 6;
-constexpr double few_decimals_scale = 1e6;
-constexpr double few_decimals_limit = 1e9;
-constexpr double few_decimals_least = 1e-6;  // below it, m is 0
-
-// How many of m's last six digits, not all zeros, are zeros at its end:
-// counted without branches, since that varies from one number to the next.
-int zeros_in_decimals(std::uint64_t m)
-{
-    const auto decimals = static_cast<std::uint32_t>(m % 1'000'000);
-    return (decimals % 10 == 0) + (decimals % 100 == 0) + (decimals % 1'000 == 0) + (decimals % 10'000 == 0) +
-           (decimals % 100'000 == 0);
-}
-
-// The shortest digits of a finite nonzero magnitude, by the quickest of the
-// three paths that applies.
-decimal_digits digits_of(double magnitude, char* out)
-{
-    // One test first sends all other numbers, most of the doubles there
-    // are, to the general path with a branch that predicts well: positive
-    // doubles are in the order of their bits.
-    constexpr std::uint64_t least = std::bit_cast<std::uint64_t>(few_decimals_least);
-    constexpr std::uint64_t limit = std::bit_cast<std::uint64_t>(two_to_53);
-    if (std::bit_cast<std::uint64_t>(magnitude) - least < limit - least) {
-        if (magnitude == std::trunc(magnitude))
-            return without_trailing_zeros(digits_of_whole(static_cast<std::uint64_t>(magnitude), 0, 0, out), out);
-        if (magnitude < few_decimals_limit) {
-            // Rounded half up by truncation, exact below 2^52 and quicker
-            // than std::nearbyint, a library call; either rounding finds m.
-            const double scaled = magnitude * few_decimals_scale;
-            const double m = static_cast<double>(static_cast<std::int64_t>(scaled + 0.5));
-            // Both tests always run: a branch on the first alone would
-            // mispredict on numbers that come close to a few decimals.
-            if ((m != 0) & (m / few_decimals_scale == magnitude)) {
-                const auto whole = static_cast<std::uint64_t>(m);
-                return digits_of_whole(whole, few_decimals, zeros_in_decimals(whole), out);
-            }
-        }
-    }
-    return shortest_digits(magnitude, out);
-}
-
-// ---------------------------------------------------------------------------
-// Writing: layout
-// ---------------------------------------------------------------------------
-
-char* copy_text(std::string_view text, char* out) { return std::ranges::copy(text, out).out; }
-
-// "00" to "99", for the last two digits of an exponent.
-constexpr char two_digits[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Lays out the digits found at out (d1 at out[0], d2..dn from out[2]):
-// fixed notation for decimal exponents from -4 to 15, with at least one
-// digit after the point, and scientific notation otherwise, with a sign and
-// at least two digits in the exponent. Always inlined, for the reason given
-// at shortest_digits.
-[[gnu::always_inline]] inline char* write_layout(decimal_digits d, char* out)
-{
-    const int e = d.exponent;
-    if (e < -4 || e > 15) {
-        // The point after d1, unless d1 is all there is.
-        out[1] = '.';
-        char* end = out + (d.count > 1 ? 1 + d.count : 1);
-        *end++ = 'e';
-        *end++ = e < 0 ? '-' : '+';
-        // A hundreds digit when there is one, without a branch: it is
-        // written anyway, and kept by moving past it.
-        const int magnitude = e < 0 ? -e : e;
-        *end = static_cast<char>('0' + magnitude / 100);
-        end += magnitude >= 100;
-        std::memcpy(end, two_digits + 2 * (magnitude % 100), 2);
-        return end + 2;
-    }
-    if (e < 0) {
-        // "0.", then -e - 1 zeros, then the digits: d2..dn move right by
-        // -e places, d1 to just before them.
-        for (int k = d.count; k >= 2; --k) out[k - e] = out[k];
-        out[1 - e] = out[0];
-        out[0] = '0';
-        out[1] = '.';
-        std::fill_n(out + 2, -e - 1, '0');
-        return out + 1 - e + d.count;
-    }
-    // The whole part is the first e + 1 digits: d2 on move left a place,
-    // over the place for the point, and zeros fill it out. Then the point,
-    // which the remaining digits already follow, or ".0".
-    const int whole = e + 1;
-    const int moved = std::min(whole, d.count);
-    for (int i = 1; i < moved; ++i) out[i] = out[i + 1];
-    if (d.count > whole) {
-        out[whole] = '.';
-        return out + 1 + d.count;
-    }
-    std::fill_n(out + d.count, whole - d.count, '0');
-    return copy_text(".0", out + whole);
-}
-
-// The display form, with the shortest digits from `digits_of`.
-template <decimal_digits (*digits_of)(double, char*)>
-char* write_number(double value, char* out)
-{
-    if (std::isnan(value)) return copy_text("nan", out);
-    *out = '-';  // kept for a negative value, without a branch that random signs would mispredict
-    out += std::signbit(value);
-    const double magnitude = std::fabs(value);
-    if (magnitude == HUGE_VAL) return copy_text("inf", out);
-    if (magnitude == 0) return copy_text("0.0", out);
-    return write_layout(digits_of(magnitude, out), out);
-}
-
 }  // namespace
 
 unreadable_number::unreadable_number(std::string_view text)
     : std::runtime_error("unreadable number: " + quote(text))
 {
 }
-
-double parse_number(std::string_view text)
-{
-    // The usual answer, a plain number with nothing around it, takes the
-    // fast path at once; any other meets it again after the first stages.
-    double value;
-    if (read_plain(text.data(), text.data() + text.size(), value)) return value;
-    return read_number(text, true);
-}
-
-double parse_number_without_shortcuts(std::string_view text) { return read_number(text, false); }
-
-char* format_number(double value, char* out) { return write_number<digits_of>(value, out); }
-
-char* format_number_without_shortcuts(double value, char* out) { return write_number<shortest_digits>(value, out); }
