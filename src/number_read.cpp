@@ -13,7 +13,16 @@
 //   5. value        the matched_number becomes the double, correctly
 //                   rounded, without another look at the text.
 // Most answers are plain ASCII numbers, and a fast path reads those without
-// the stages (read_plain); the tests run it against them.
+// the stages (read_plain). It is one of four shortcuts, each switched by the
+// template parameter `with_shortcuts`, which only parse_number_without_-
+// shortcuts turns off so that the tests can run every case both ways:
+//   - the fast path;
+//   - ASCII text without underscores skips stages 1 and 2, which would
+//     leave it as it is;
+//   - stage 1 maps the next digits of the script it met last without the
+//     Unicode tables (the digit cache, in_script);
+//   - and copies runs of two-byte digits of that script in a tight loop
+//     (copy_two_byte_digits).
 #include "number_text.h"
 
 #include <algorithm>
@@ -134,7 +143,9 @@ const char* copy_two_byte_digits(const digit_script& script, const char* p, cons
 // (no character maps to more bytes than it has), with non-ASCII white space
 // as a space and non-ASCII decimal digits as the ASCII digit of their value.
 // Returns the end of what it wrote, or nullptr when the answer holds another
-// non-ASCII character or invalid UTF-8.
+// non-ASCII character or invalid UTF-8. Without shortcuts, every non-ASCII
+// character is looked up in the Unicode tables.
+template <bool with_shortcuts>
 char* map_to_ascii(std::string_view text, char* out)
 {
     const char* p = text.data();
@@ -149,16 +160,16 @@ char* map_to_ascii(std::string_view text, char* out)
         const int len = decode_utf8(p, end, cp);
         if (len == 0) return nullptr;
         p += len;
-        if (in_script(last, cp)) {
+        if (with_shortcuts && in_script(last, cp)) {
             *out++ = static_cast<char>('0' + (cp - last.zero));
         } else {
             const char mapped = map_character(cp);
             if (mapped == '\0') return nullptr;
             *out++ = mapped;
             if (mapped == ' ') continue;
-            last = script_of(cp - static_cast<char32_t>(mapped - '0'));
+            if constexpr (with_shortcuts) last = script_of(cp - static_cast<char32_t>(mapped - '0'));
         }
-        p = copy_two_byte_digits(last, p, end, out);
+        if constexpr (with_shortcuts) p = copy_two_byte_digits(last, p, end, out);
     }
     return out;
 }
@@ -365,14 +376,15 @@ double value_of(const matched_number& n)
     return stop == end && error == std::errc{};
 }
 
-// Stages 3 to 5, on text that is ASCII without underscores; with `fast`,
+// Stages 3 to 5, on text that is ASCII without underscores; with shortcuts,
 // the fast path after trimming.
-bool read_ascii(const char* p, const char* end, bool fast, double& value)
+template <bool with_shortcuts>
+bool read_ascii(const char* p, const char* end, double& value)
 {
     p = skip_spaces(p, end);
     end = skip_spaces_back(p, end);
     if (p == end) return false;
-    if (fast && read_plain(p, end, value)) return true;
+    if (with_shortcuts && read_plain(p, end, value)) return true;
     matched_number n;
     if (!match(p, end, n)) return false;
     value = value_of(n);
@@ -382,17 +394,20 @@ bool read_ascii(const char* p, const char* end, bool fast, double& value)
 // Answers up to this long are mapped on the stack, longer ones on the heap.
 constexpr std::size_t mapped_on_stack = 256;
 
-// All five stages; with `fast`, the fast path after the first three. Kept
+// All five stages; with shortcuts, ASCII text without underscores skips the
+// first two, and the fast path comes after the first three. Kept
 // out of line so that parse_number's own frame stays free of the mapping
 // buffer and its clean-up.
-[[gnu::noinline]] double read_number(std::string_view text, bool fast)
+template <bool with_shortcuts>
+[[gnu::noinline]] double read_number(std::string_view text)
 {
     double value;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     // Stages 1 and 2 leave ASCII text without underscores as it is.
-    if (std::none_of(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; })) {
-        if (read_ascii(begin, end, fast, value)) return value;
+    if (with_shortcuts &&
+        std::none_of(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; })) {
+        if (read_ascii<with_shortcuts>(begin, end, value)) return value;
         throw unreadable_number(text);
     }
     // The mapped text is never longer than the answer.
@@ -403,9 +418,9 @@ constexpr std::size_t mapped_on_stack = 256;
         large = std::make_unique_for_overwrite<char[]>(text.size());
         buffer = large.get();
     }
-    char* mapped_end = map_to_ascii(text, buffer);
+    char* mapped_end = map_to_ascii<with_shortcuts>(text, buffer);
     if (mapped_end != nullptr) mapped_end = drop_underscores(buffer, mapped_end);
-    if (mapped_end != nullptr && read_ascii(buffer, mapped_end, fast, value)) return value;
+    if (mapped_end != nullptr && read_ascii<with_shortcuts>(buffer, mapped_end, value)) return value;
     throw unreadable_number(text);
 }
 
@@ -417,10 +432,10 @@ double parse_number(std::string_view text)
     // fast path at once; any other meets it again after the first stages.
     double value;
     if (read_plain(text.data(), text.data() + text.size(), value)) return value;
-    return read_number(text, true);
+    return read_number<true>(text);
 }
 
-double parse_number_without_shortcuts(std::string_view text) { return read_number(text, false); }
+double parse_number_without_shortcuts(std::string_view text) { return read_number<false>(text); }
 
 // ---------------------------------------------------------------------------
 // Error report

@@ -46,8 +46,14 @@ inline bool equals_folded(std::string_view text, std::string_view word)
 // max_display_length chars, and returns the end of what it wrote.
 char* format_number(double value, char* out);
 
-// The same two conversions without their shortcuts: every answer through all
-// the stages of reading, every number's digits from the general path. The
-// tests run one table of cases through both.
+// The same two conversions without any of their shortcuts, so that the
+// tests can run one table of cases through both forms and see the same
+// results. parse_number_without_shortcuts takes every answer through all
+// five stages of reading: no fast path for plain numbers; ASCII text too is
+// mapped and has its underscores dropped; every non-ASCII character is
+// looked up in the Unicode tables, with no cache of the last script's
+// digits and no loop for runs of two-byte digits.
+// format_number_without_shortcuts finds every number's digits by the
+// general path, whole numbers and numbers with a few decimals included.
 double parse_number_without_shortcuts(std::string_view text);
 char* format_number_without_shortcuts(double value, char* out);

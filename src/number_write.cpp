@@ -2,7 +2,11 @@
 //
 // Writing a number first finds its shortest digits and their decimal
 // exponent, a decimal_digits, by one of three paths; then write_layout lays
-// them out in fixed or scientific notation.
+// them out in fixed or scientific notation. Two of the paths are shortcuts,
+// for whole numbers and for numbers with a few decimals; the template
+// parameter `with_shortcuts` switches them, and only
+// format_number_without_shortcuts turns them off, so that the tests can run
+// every case both ways.
 #include "number_text.h"
 
 #include <algorithm>
@@ -97,9 +101,11 @@ int zeros_in_decimals(std::uint64_t m)
 
 // The shortest digits of a finite nonzero magnitude, by the quickest of the
 // three paths that applies: a whole number, a few decimals, or the general
-// path.
+// path; without shortcuts, always the general path.
+template <bool with_shortcuts>
 decimal_digits shortest_digits(double magnitude, char* out)
 {
+    if constexpr (!with_shortcuts) return general_digits(magnitude, out);
     // One test first sends all other numbers, most of the doubles there
     // are, to the general path with a branch that predicts well: positive
     // doubles are in the order of their bits.
@@ -182,8 +188,8 @@ constexpr char two_digits[] =
     return copy_text(".0", out + whole);
 }
 
-// The display form, with the shortest digits from `find_digits`.
-template <decimal_digits (*find_digits)(double, char*)>
+// The display form.
+template <bool with_shortcuts>
 char* write_number(double value, char* out)
 {
     if (std::isnan(value)) return copy_text("nan", out);
@@ -192,11 +198,11 @@ char* write_number(double value, char* out)
     const double magnitude = std::fabs(value);
     if (magnitude == HUGE_VAL) return copy_text("inf", out);
     if (magnitude == 0) return copy_text("0.0", out);
-    return write_layout(find_digits(magnitude, out), out);
+    return write_layout(shortest_digits<with_shortcuts>(magnitude, out), out);
 }
 
 }  // namespace
 
-char* format_number(double value, char* out) { return write_number<shortest_digits>(value, out); }
+char* format_number(double value, char* out) { return write_number<true>(value, out); }
 
-char* format_number_without_shortcuts(double value, char* out) { return write_number<general_digits>(value, out); }
+char* format_number_without_shortcuts(double value, char* out) { return write_number<false>(value, out); }
