@@ -19,9 +19,16 @@ struct unreadable_number : std::runtime_error {
 // white space around the number.
 double parse_number(std::string_view text);
 
+// The display form is in fixed notation for decimal exponents from
+// min_fixed_exponent to max_fixed_exponent, 0.0001 to 9999999999999998.0 in
+// magnitude, and in scientific notation outside them.
+constexpr int min_fixed_exponent = -4;
+constexpr int max_fixed_exponent = 15;
+
 // The longest display form, "-2.2250738585072014e-308": a sign, 17
 // significant digits (never more are needed to read a double back), the
-// point, and "e" with a sign and three digits.
+// point, and "e" with a sign and three digits. The fixed forms are shorter
+// (number_write.cpp proves it).
 constexpr std::size_t max_display_length = 1 + 17 + 1 + 2 + 3;
 
 // Whether `text` with A-Z folded to a-z is `word`, which is lower-case
@@ -41,8 +48,8 @@ inline bool equals_folded(std::string_view text, std::string_view word)
 }
 
 // Writes the display form of `value` (shortest digits that read back to the
-// same double; fixed notation for decimal exponents -4 to 15, scientific
-// otherwise; "inf", "-inf", "nan") to `out`, which must have room for
+// same double; fixed notation for decimal exponents min_fixed_exponent to
+// max_fixed_exponent, scientific otherwise; "inf", "-inf", "nan") to `out`, which must have room for
 // max_display_length chars, and returns the end of what it wrote.
 char* format_number(double value, char* out);
 

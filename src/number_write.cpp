@@ -32,10 +32,11 @@ constexpr int max_digits = 17;
 // themselves are written where the display form goes, the way to_chars
 // writes a mantissa in scientific notation: d1 at out[0], a place for the
 // point, then d2..dn. The layout then moves a few of them by one place at
-// most, or shifts them right by up to four, instead of copying them from
-// elsewhere: wide loads of bytes just stored one or two at a time wait for
-// the stores to land, and a fresh copy of to_chars' output would cost more
-// than everything else the display form adds to to_chars.
+// most, or shifts them right by up to -min_fixed_exponent places, instead
+// of copying them from elsewhere: wide loads of bytes just stored one or two
+// at a time wait for the stores to land, and a fresh copy of to_chars'
+// output would cost more than everything else the display form adds to
+// to_chars.
 struct decimal_digits {
     int count;
     int exponent;
@@ -136,6 +137,16 @@ decimal_digits shortest_digits(double magnitude, char* out)
 
 char* copy_text(std::string_view text, char* out) { return std::ranges::copy(text, out).out; }
 
+// The longest fixed forms, which must fit the room the caller gives:
+// below 1, a sign, "0.", -min_fixed_exponent - 1 zeros and all the digits;
+// from 1 up, a sign and either all the digits with the point among them, or
+// the whole part's max_fixed_exponent + 1 digits and ".0".
+constexpr int longest_fixed_below_one = 1 + 2 + (-min_fixed_exponent - 1) + max_digits;
+constexpr int longest_fixed_from_one = 1 + std::max(max_digits + 1, max_fixed_exponent + 1 + 2);
+static_assert(longest_fixed_below_one <= static_cast<int>(max_display_length) &&
+                  longest_fixed_from_one <= static_cast<int>(max_display_length),
+              "the fixed notation's range of exponents makes display forms longer than max_display_length");
+
 // "00" to "99", for the last two digits of an exponent.
 constexpr char two_digits[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -143,14 +154,15 @@ constexpr char two_digits[] =
     "8081828384858687888990919293949596979899";
 
 // Lays out the digits found at out (d1 at out[0], d2..dn from out[2]):
-// fixed notation for decimal exponents from -4 to 15, with at least one
-// digit after the point, and scientific notation otherwise, with a sign and
-// at least two digits in the exponent. Always inlined, for the reason given
+// fixed notation for decimal exponents from min_fixed_exponent to
+// max_fixed_exponent, with at least one digit after the point, and
+// scientific notation otherwise, with a sign and at least two digits in the
+// exponent. Always inlined, for the reason given
 // at general_digits.
 [[gnu::always_inline]] inline char* write_layout(decimal_digits d, char* out)
 {
     const int e = d.exponent;
-    if (e < -4 || e > 15) {
+    if (e < min_fixed_exponent || e > max_fixed_exponent) {
         // The point after d1, unless d1 is all there is.
         out[1] = '.';
         char* end = out + (d.count > 1 ? 1 + d.count : 1);
