@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(judge_guess, parity_at_the_edges)
+TEST(JudgeGuess, ParityAtTheEdges)
 {
     constexpr double tiny = std::numeric_limits<double>::denorm_min();
     const double two53 = 9007199254740992.0;
@@ -29,7 +29,7 @@ TEST(judge_guess, parity_at_the_edges)
     }
 }
 
-TEST(judge_guess, guess_is_the_whole_answer_in_any_case)
+TEST(JudgeGuess, GuessIsTheWholeAnswerInAnyCase)
 {
     for (const char* right : {"even", "EVEN", "Even", "eVeN"}) EXPECT_TRUE(judge_guess(4, right)) << right;
     for (const char* right : {"odd", "ODD", "oDd"}) EXPECT_TRUE(judge_guess(7, right)) << right;
