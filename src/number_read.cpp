@@ -37,6 +37,10 @@
 #include "unicode_table.h"
 #include "utf8.h"
 
+#if QUIZ_USE_FAST_FLOAT
+#include <fast_float/fast_float.h>
+#endif
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -270,12 +274,41 @@ bool match(const char* p, const char* end, matched_number& n)
 // Reading: stage 5, value
 // ---------------------------------------------------------------------------
 
+// Reads the decimal at the start of [first, last) as a double, correctly
+// rounded, with the contract of std::from_chars: a minus sign but no plus,
+// digits with an optional point and an optional exponent; where the text
+// stops having that form in ptr; out of range, the error
+// result_out_of_range, with the value left unset. With QUIZ_USE_FAST_FLOAT
+// set to 1, for C++ libraries that lack from_chars for double (libc++
+// before release 20), fast_float reads it instead: the algorithm libstdc++'s
+// own from_chars is built on. fast_float 3.9 gives an infinity, or a zero,
+// where the value is out of range, and no error; both are turned into the
+// error here, since a decimal read whole is finite, and it is zero only
+// when all its digits are zeros.
+std::from_chars_result read_decimal(const char* first, const char* last, double& value)
+{
+#if QUIZ_USE_FAST_FLOAT
+    double result;
+    const fast_float::from_chars_result read = fast_float::from_chars(first, last, result);
+    if (read.ec != std::errc{}) return {read.ptr, read.ec};
+    const auto nonzero_digit = [&] {
+        const char* const mantissa_end = std::find_if(first, read.ptr, [](char c) { return (c | 0x20) == 'e'; });
+        return std::any_of(first, mantissa_end, [](char c) { return c >= '1' && c <= '9'; });
+    };
+    if (std::isinf(result) || (result == 0 && nonzero_digit())) return {read.ptr, std::errc::result_out_of_range};
+    value = result;
+    return {read.ptr, read.ec};
+#else
+    return std::from_chars(first, last, value);
+#endif
+}
+
 // More significant digits than this never change how a decimal rounds to a
 // double, as long as a nonzero digit stands in for any that are dropped:
 // the exact halfway point between two doubles has at most 767 of them.
 constexpr std::size_t kept_digits = 768;
 
-// The text rounded by from_chars: "." then the kept digits and a sticky
+// The text rounded by read_decimal: "." then the kept digits and a sticky
 // digit, "e" and an exponent of at most three digits with its sign.
 constexpr std::size_t short_form_size = 1 + kept_digits + 1 + 1 + 4;
 
@@ -288,7 +321,7 @@ constexpr std::int64_t min_decimal_exponent = -323;
 
 // Stage 5 for a number with a nonzero digit and a decimal exponent in range:
 // its kept significant digits, a sticky digit when a nonzero one is dropped,
-// and the exponent, rounded by from_chars.
+// and the exponent, rounded by read_decimal.
 double round_digits(const matched_number& n)
 {
     char text[short_form_size];
@@ -314,9 +347,9 @@ double round_digits(const matched_number& n)
     out = std::to_chars(out, text + short_form_size, n.decimal_exponent).ptr;
 
     double magnitude;
-    // Out of range, from_chars leaves the value unset: the decimal exponent
+    // Out of range, read_decimal leaves the value unset: the decimal exponent
     // tells which end of the range it fell off.
-    if (std::from_chars(text, out, magnitude).ec == std::errc::result_out_of_range)
+    if (read_decimal(text, out, magnitude).ec == std::errc::result_out_of_range)
         magnitude = n.decimal_exponent > 0 ? HUGE_VAL : 0.0;
     return magnitude;
 }
@@ -347,10 +380,10 @@ double value_of(const matched_number& n)
 // sign and then ASCII digits, a point and an exponent, and returns false
 // for any other text, which the stages then read. Whole numbers of up to
 // 15 digits are exact in a double and are read here. Past the sign, text
-// that starts with a digit or a point and that from_chars reads whole and
-// in range is a number of exactly our syntax (there from_chars takes no
-// second sign, no hexadecimal and no names), correctly rounded. At more
-// than kept_digits chars the stages read it instead: from_chars stops
+// that starts with a digit or a point and that read_decimal reads whole and
+// in range is a number of exactly our syntax (there it takes no second
+// sign, no hexadecimal and no names), correctly rounded. At more than
+// kept_digits chars the stages read it instead: read_decimal stops
 // counting exponent digits at some point, which a mantissa of hundreds of
 // millions of digits could offset. Always inlined: for most answers it is
 // all of the reading, and inlined into parse_number it hands the value
@@ -369,10 +402,10 @@ double value_of(const matched_number& n)
             return true;
         }
     }
-    // from_chars reads a minus sign itself, but not a plus.
+    // read_decimal reads a minus sign itself, but not a plus.
     if (digits == end || !(is_digit(*digits) || *digits == '.') || end - digits > static_cast<std::ptrdiff_t>(kept_digits))
         return false;
-    const auto [stop, error] = std::from_chars(negative ? p : digits, end, value);
+    const auto [stop, error] = read_decimal(negative ? p : digits, end, value);
     return stop == end && error == std::errc{};
 }
 
@@ -415,7 +448,7 @@ template <bool with_shortcuts>
     std::unique_ptr<char[]> large;
     char* buffer = local;
     if (text.size() > sizeof local) {
-        large = std::make_unique_for_overwrite<char[]>(text.size());
+        large.reset(new char[text.size()]);  // left uninitialized, as the mapping overwrites it
         buffer = large.get();
     }
     char* mapped_end = map_to_ascii<with_shortcuts>(text, buffer);

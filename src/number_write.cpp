@@ -135,7 +135,7 @@ decimal_digits shortest_digits(double magnitude, char* out)
 // Writing: layout
 // ---------------------------------------------------------------------------
 
-char* copy_text(std::string_view text, char* out) { return std::ranges::copy(text, out).out; }
+char* copy_text(std::string_view text, char* out) { return std::copy(text.begin(), text.end(), out); }
 
 // The longest fixed forms, which must fit the room the caller gives:
 // below 1, a sign, "0.", -min_fixed_exponent - 1 zeros and all the digits;
