@@ -3,7 +3,13 @@
 // bench/run.sh turns the medians into ratios.
 //
 // Benchmark names are <what>/<set>:
-//   parse/<set>, from_chars/<set>  for the sets shortest, digits17, small_int, long100
+//   parse/<set>, from_chars/<set>  for the sets shortest, digits17, small_int,
+//                                  long100, typed (the typed doubles below,
+//                                  written shortest) and the lines of canada
+//                                  and mesh, when present
+//   fast_float/<set>               fast_float::from_chars on the same sets,
+//                                  when its header is there: the other way
+//                                  parse_number can read decimals
 //   parse/unicode                  the shortest set in Arabic-Indic digits between no-break spaces
 //   format/<set>, to_chars/<set>   the doubles of the sets shortest, typed
 //                                  (numbers as people type them: whole, or with
@@ -25,6 +31,11 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#if __has_include(<fast_float/fast_float.h>)
+#include <fast_float/fast_float.h>
+#define QUIZ_BENCH_FAST_FLOAT 1
+#endif
 
 #include "number_text.h"
 
@@ -60,7 +71,7 @@ constexpr std::size_t set_size = 4096;
 struct sets {
     std::vector<double> values;  // the doubles of the shortest set
     std::vector<double> typed;   // whole numbers and numbers with a few decimals
-    std::vector<std::string> shortest, digits17, small_int, long100, unicode;
+    std::vector<std::string> shortest, digits17, small_int, long100, unicode, typed_text;
 };
 
 double random_double(std::mt19937_64& rng)
@@ -103,6 +114,7 @@ sets make_sets()
         s.small_int.emplace_back(text, std::to_chars(text, text + sizeof text, rng() % 100'000).ptr);
         static constexpr double scale[] = {1, 10, 100, 1000};
         s.typed.push_back((static_cast<double>(rng() % 2'000'000) - 1e6) / scale[rng() % 4]);
+        s.typed_text.emplace_back(text, std::to_chars(text, text + sizeof text, s.typed.back()).ptr);
 
         // 100 significant digits with the point somewhere among them.
         std::string digits(100, '0');
@@ -114,13 +126,21 @@ sets make_sets()
     return s;
 }
 
-// The numbers of a reference file, one a line, or nothing when the file is
-// not there.
-std::vector<double> read_numbers(const std::string& path)
+// The lines of a reference file, one number a line, or nothing when the
+// file is not there.
+std::vector<std::string> read_lines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// The numbers of those lines.
+std::vector<double> numbers_of(const std::vector<std::string>& lines)
 {
     std::vector<double> values;
-    std::ifstream file(path);
-    for (std::string line; std::getline(file, line);) {
+    for (const std::string& line : lines) {
         double value;
         if (std::from_chars(line.data(), line.data() + line.size(), value).ec == std::errc{}) values.push_back(value);
     }
@@ -156,6 +176,21 @@ void bench_from_chars(benchmark::State& state, const std::vector<std::string>* s
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set->size()));
 }
 
+#if QUIZ_BENCH_FAST_FLOAT
+void bench_fast_float(benchmark::State& state, const std::vector<std::string>* set)
+{
+    for (auto _ : state) {
+        for (const std::string& text : *set) {
+            double value;
+            const auto result = fast_float::from_chars(text.data(), text.data() + text.size(), value);
+            benchmark::DoNotOptimize(value);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set->size()));
+}
+#endif
+
 void bench_format(benchmark::State& state, const std::vector<double>* values)
 {
     char text[max_display_length];
@@ -190,17 +225,25 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     static const sets s = make_sets();
+    static const std::vector<std::string> canada_text = read_lines(QUIZ_BENCH_DATA "/canada.txt");
+    static const std::vector<std::string> mesh_text = read_lines(QUIZ_BENCH_DATA "/mesh.txt");
     const struct {
         const char* name;
         const std::vector<std::string>* set;
-    } ascii_sets[] = {{"shortest", &s.shortest}, {"digits17", &s.digits17}, {"small_int", &s.small_int}, {"long100", &s.long100}};
+    } ascii_sets[] = {{"shortest", &s.shortest}, {"digits17", &s.digits17}, {"small_int", &s.small_int},
+                      {"long100", &s.long100},   {"typed", &s.typed_text},   {"canada", &canada_text},
+                      {"mesh", &mesh_text}};
     for (const auto& [name, set] : ascii_sets) {
+        if (set->empty()) continue;
         benchmark::RegisterBenchmark((std::string("parse/") + name).c_str(), bench_parse, set);
         benchmark::RegisterBenchmark((std::string("from_chars/") + name).c_str(), bench_from_chars, set);
+#if QUIZ_BENCH_FAST_FLOAT
+        benchmark::RegisterBenchmark((std::string("fast_float/") + name).c_str(), bench_fast_float, set);
+#endif
     }
     benchmark::RegisterBenchmark("parse/unicode", bench_parse, &s.unicode);
-    static const std::vector<double> canada = read_numbers(QUIZ_BENCH_DATA "/canada.txt");
-    static const std::vector<double> mesh = read_numbers(QUIZ_BENCH_DATA "/mesh.txt");
+    static const std::vector<double> canada = numbers_of(canada_text);
+    static const std::vector<double> mesh = numbers_of(mesh_text);
     if (canada.empty() || mesh.empty())
         std::fprintf(stderr, "number_text_bench: %s/{canada,mesh}.txt are missing: their benchmarks are left out\n", QUIZ_BENCH_DATA);
     const struct {

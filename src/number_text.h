@@ -2,26 +2,28 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string_view>
 
-// The answer to "Enter the number: " is not a number. The message quotes the
-// answer, shortened, with invalid bytes and every character that prints
-// nothing visible escaped.
-struct unreadable_number : std::runtime_error {
-    explicit unreadable_number(std::string_view text);
-};
+#include "failure.h"
 
 // Reads UTF-8 text as a double, correctly rounded (ties to even), or throws
-// unreadable_number. Accepted: optional sign, digits with an optional point
+// quiz_failure of the kind unreadable_number, whose cause quotes the answer
+// as quote_answer does. Accepted: optional sign, digits with an optional point
 // and an optional exponent, or inf / infinity / nan in any case; underscores
 // between digits; non-ASCII decimal digits read by value; ASCII and Unicode
 // white space around the number.
 double parse_number(std::string_view text);
 
+// The display form is in fixed notation for decimal exponents from
+// min_fixed_exponent to max_fixed_exponent, 0.0001 to 9999999999999998.0 in
+// magnitude, and in scientific notation outside them.
+constexpr int min_fixed_exponent = -4;
+constexpr int max_fixed_exponent = 15;
+
 // The longest display form, "-2.2250738585072014e-308": a sign, 17
 // significant digits (never more are needed to read a double back), the
-// point, and "e" with a sign and three digits.
+// point, and "e" with a sign and three digits. The fixed forms are shorter
+// (number_write.cpp proves it).
 constexpr std::size_t max_display_length = 1 + 17 + 1 + 2 + 3;
 
 // Whether `text` with A-Z folded to a-z is `word`, which is lower-case
@@ -41,13 +43,19 @@ inline bool equals_folded(std::string_view text, std::string_view word)
 }
 
 // Writes the display form of `value` (shortest digits that read back to the
-// same double; fixed notation for decimal exponents -4 to 15, scientific
-// otherwise; "inf", "-inf", "nan") to `out`, which must have room for
+// same double; fixed notation for decimal exponents min_fixed_exponent to
+// max_fixed_exponent, scientific otherwise; "inf", "-inf", "nan") to `out`, which must have room for
 // max_display_length chars, and returns the end of what it wrote.
 char* format_number(double value, char* out);
 
-// The same two conversions without their shortcuts: every answer through all
-// the stages of reading, every number's digits from the general path. The
-// tests run one table of cases through both.
+// The same two conversions without any of their shortcuts, so that the
+// tests can run one table of cases through both forms and see the same
+// results. parse_number_without_shortcuts takes every answer through all
+// five stages of reading: no fast path for plain numbers; ASCII text too is
+// mapped and has its underscores dropped; every non-ASCII character is
+// looked up in the Unicode tables, with no cache of the last script's
+// digits and no loop for runs of two-byte digits.
+// format_number_without_shortcuts finds every number's digits by the
+// general path, whole numbers and numbers with a few decimals included.
 double parse_number_without_shortcuts(std::string_view text);
 char* format_number_without_shortcuts(double value, char* out);

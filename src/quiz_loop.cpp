@@ -261,8 +261,6 @@ int quiz_main()
         return status;
     } catch (const quiz_failure& failure) {
         return fail(failure.what());
-    } catch (const unreadable_number& failure) {
-        return fail(failure.what());
     } catch (const std::bad_alloc&) {
         return fail(failure_cause(failure_kind::out_of_memory));
     }

@@ -15,10 +15,8 @@
 #include <string>
 #include <vector>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include "number_text.h"
+#include "utf8.h"
 
 namespace {
 
@@ -35,7 +33,7 @@ std::string cat(std::initializer_list<std::string_view> parts)
 // cases runs through both.
 enum class path { shortcuts, general };
 
-std::string display(double value, path way = path::shortcuts)
+std::string display_form(double value, path way = path::shortcuts)
 {
     char buf[max_display_length];
     return {buf, way == path::shortcuts ? format_number(value, buf) : format_number_without_shortcuts(value, buf)};
@@ -50,8 +48,8 @@ double read(std::string_view text, path way = path::shortcuts)
 std::optional<std::string> read_back(std::string_view text, path way = path::shortcuts)
 {
     try {
-        return display(read(text, way), way);
-    } catch (const unreadable_number&) {
+        return display_form(read(text, way), way);
+    } catch (const quiz_failure&) {
         return std::nullopt;
     }
 }
@@ -63,40 +61,55 @@ struct typed_case {
 
 void PrintTo(const typed_case& c, std::ostream* os) { *os << testing::PrintToString(c.text); }
 
-// A character in words: a few ASCII signs by short names, the rest by their
+// The characters of the typed cases that are neither ASCII letters nor
+// digits, in words: a few ASCII signs by short names, the rest by their
 // Unicode names in camel case ("ARABIC-INDIC DIGIT THREE" becomes
-// ArabicIndicDigitThree, "<control-001C>" Control001C).
-std::string character_name(UChar32 c)
+// ArabicIndicDigitThree, "<control-001C>" Control001C). A case with a
+// character missing here stops the test program as it starts.
+constexpr struct {
+    char32_t c;
+    const char* name;
+} character_names[] = {
+    {0x00, "Nul"}, {0x01, "Control0001"}, {0x05, "Control0005"}, {'\t', "Tab"}, {'\n', "Lf"}, {'\v', "Vt"},
+    {'\f', "Ff"}, {'\r', "Cr"}, {0x1C, "Control001C"}, {' ', "Space"}, {'(', "LeftParenthesis"},
+    {')', "RightParenthesis"}, {'+', "Plus"}, {',', "Comma"}, {'-', "Minus"}, {'.', "Point"},
+    {'_', "Underscore"}, {0x7F, "Control007F"},
+    {0x0085, "Control0085"},
+    {0x00A0, "NoBreakSpace"},
+    {0x00B2, "SuperscriptTwo"},
+    {0x00BD, "VulgarFractionOneHalf"},
+    {0x0660, "ArabicIndicDigitZero"},
+    {0x0661, "ArabicIndicDigitOne"},
+    {0x0662, "ArabicIndicDigitTwo"},
+    {0x0663, "ArabicIndicDigitThree"},
+    {0x0664, "ArabicIndicDigitFour"},
+    {0x0665, "ArabicIndicDigitFive"},
+    {0x0669, "ArabicIndicDigitNine"},
+    {0x066A, "ArabicPercentSign"},
+    {0x06F2, "ExtendedArabicIndicDigitTwo"},
+    {0x0966, "DevanagariDigitZero"},
+    {0x0967, "DevanagariDigitOne"},
+    {0x09E6, "BengaliDigitZero"},
+    {0x2003, "EmSpace"},
+    {0x2028, "LineSeparator"},
+    {0x2029, "ParagraphSeparator"},
+    {0x3000, "IdeographicSpace"},
+    {0xFF0D, "FullwidthHyphenMinus"},
+    {0xFF11, "FullwidthDigitOne"},
+    {0xFF12, "FullwidthDigitTwo"},
+    {0xFF15, "FullwidthDigitFive"},
+    {0xFF45, "FullwidthLatinSmallLetterE"},
+    {0x1D7CF, "MathematicalBoldDigitOne"},
+    {0x1D7D8, "MathematicalDoubleStruckDigitZero"},
+};
+
+std::string character_name(char32_t c)
 {
-    switch (c) {
-    case '\0': return "Nul";
-    case '\t': return "Tab";
-    case '\n': return "Lf";
-    case '\v': return "Vt";
-    case '\f': return "Ff";
-    case '\r': return "Cr";
-    case '+': return "Plus";
-    case '-': return "Minus";
-    case '.': return "Point";
-    case '_': return "Underscore";
-    }
-    char name[128];
-    UErrorCode status = U_ZERO_ERROR;
-    u_charName(c, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
-    if (name[0] == '\0') u_charName(c, U_EXTENDED_CHAR_NAME, name, sizeof name, &status);
-    std::string word;
-    for (std::size_t i = 0; name[i] != '\0'; ++i) {
-        const auto letter = static_cast<unsigned char>(name[i]);
-        const auto previous = static_cast<unsigned char>(i > 0 ? name[i - 1] : ' ');
-        if (!std::isalnum(letter)) continue;
-        if (!std::isalnum(previous))
-            word += static_cast<char>(std::toupper(letter));
-        else if (std::isalpha(previous))
-            word += static_cast<char>(std::tolower(letter));
-        else
-            word += name[i];
-    }
-    return word;
+    for (const auto& [known, name] : character_names)
+        if (known == c) return name;
+    std::fprintf(stderr, "number_text_test: a typed case holds U+%04X, which the table character_names does not name\n",
+                 static_cast<unsigned>(c));
+    std::abort();
 }
 
 // A typed case's name is its text spelled in words, since CTest shows it:
@@ -113,21 +126,21 @@ std::string spelled(const testing::TestParamInfo<typed_case>& info)
     };
     const std::string_view text = info.param.text;
     std::vector<unit> units;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t i = 0; i < length;) {
-        const std::int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c;
+        const auto length = static_cast<std::size_t>(decode_utf8(text.data() + i, text.data() + text.size(), c));
+        if (length == 0) {
             static constexpr char hex[] = "0123456789ABCDEF";
-            i = start + 1;
-            units.push_back({text.substr(start, 1), std::string("Byte") + hex[bytes[start] >> 4] + hex[bytes[start] & 15], false});
-        } else if (c < 0x80 && std::isalnum(c)) {
-            units.push_back({text.substr(start, 1), std::string(1, static_cast<char>(c)), true});
-        } else {
-            units.push_back({text.substr(start, i - start), character_name(c), false});
+            const auto byte = static_cast<unsigned char>(text[i]);
+            units.push_back({text.substr(i, 1), std::string("Byte") + hex[byte >> 4] + hex[byte & 15], false});
+            ++i;
+            continue;
         }
+        if (c < 0x80 && std::isalnum(static_cast<int>(c)))
+            units.push_back({text.substr(i, 1), std::string(1, static_cast<char>(c)), true});
+        else
+            units.push_back({text.substr(i, length), character_name(c), false});
+        i += length;
     }
     std::string name;
     bool after_typed = false;
@@ -149,9 +162,9 @@ std::string spelled(const testing::TestParamInfo<typed_case>& info)
     return name.empty() ? "Empty" : name;
 }
 
-class typed_text : public testing::TestWithParam<typed_case> {};
+class TypedText : public testing::TestWithParam<typed_case> {};
 
-TEST_P(typed_text, reads_as_shown)
+TEST_P(TypedText, ReadsAsShown)
 {
     EXPECT_EQ(read_back(GetParam().text), GetParam().shown);
     EXPECT_EQ(read_back(GetParam().text, path::general), GetParam().shown) << "without shortcuts";
@@ -159,10 +172,11 @@ TEST_P(typed_text, reads_as_shown)
 
 const std::optional<std::string> unreadable;
 
-INSTANTIATE_TEST_SUITE_P(examples, typed_text, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Examples, TypedText, testing::Values(
     typed_case{"4", "4.0"}, typed_case{"007", "7.0"}, typed_case{"2.5", "2.5"}, typed_case{"-3", "-3.0"},
     typed_case{"-0", "-0.0"}, typed_case{"0", "0.0"}, typed_case{"0.1", "0.1"}, typed_case{"0.0001", "0.0001"},
-    typed_case{"0.00001", "1e-05"}, typed_case{"2e-5", "2e-05"}, typed_case{"1e15", "1000000000000000.0"},
+    typed_case{"0.00001", "1e-05"},  // few decimals, shown in scientific form
+    typed_case{"2e-5", "2e-05"}, typed_case{"1e15", "1000000000000000.0"},
     typed_case{"1e16", "1e+16"}, typed_case{"1.5e300", "1.5e+300"},
     typed_case{"123456789012345678", "1.2345678901234568e+17"},
     typed_case{"9007199254740993", "9007199254740992.0"},  // 16 digits: from_chars on the fast path, ties to even
@@ -177,12 +191,13 @@ INSTANTIATE_TEST_SUITE_P(examples, typed_text, testing::Values(
     typed_case{"1_0.5_5", "10.55"}, typed_case{"1e1_0", "10000000000.0"},
     typed_case{"0.000123", "0.000123"},                      // few decimals, shown in fixed form below 0.001
     typed_case{"1234567890123456.7", "1234567890123456.8"},  // 17 digits: the general display path, fixed form
-    typed_case{"-1e-7", "-1e-07"},                           // few decimals, shown in scientific form
+    typed_case{"-1e-7", "-1e-07"},    // below a millionth: the general display path, scientific form
+    typed_case{"1.5e-6", "1.5e-06"},  // not a whole number of millionths: the general display path
     typed_case{"1e100", "1e+100"}, typed_case{"1.7976931348623157e308", "1.7976931348623157e+308"},
     typed_case{"5e-324", "5e-324"},  // the least subnormal: one digit, a three-digit exponent
     typed_case{"\n\v\f\r 8 \r\f\v\n", "8.0"}), spelled);
 
-INSTANTIATE_TEST_SUITE_P(out_of_range, typed_text, testing::Values(
+INSTANTIATE_TEST_SUITE_P(OutOfRange, TypedText, testing::Values(
     typed_case{"-1e-999", "-0.0"}, typed_case{"1e-999", "0.0"}, typed_case{"-1e999", "-inf"},
     typed_case{"1e0000000000000000000005", "100000.0"},  // leading zeros of an exponent count for nothing
     typed_case{"1e-99999999999999999999", "0.0"},        // an exponent held at its limit
@@ -198,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(out_of_range, typed_text, testing::Values(
     typed_case{cat({"-0.", std::string(400, '0'), "1e100"}), "-1e-301"},  // leading zeros offset the exponent
     typed_case{cat({std::string(400, '0'), "1e-400"}), "0.0"}), spelled);
 
-INSTANTIATE_TEST_SUITE_P(unicode, typed_text, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Unicode, TypedText, testing::Values(
     typed_case{"\u00a012\u00a0", "12.0"}, typed_case{"\u300012\u3000", "12.0"},
     typed_case{"\u2028\u2029\u0085 5 \u2003", "5.0"}, typed_case{"\u0661_\u0662", "12.0"},
     typed_case{"\uff11\uff15", "15.0"}, typed_case{"1e\u0663", "1000.0"}, typed_case{"\u0661.\u0665e-\u0661", "0.15"},
@@ -214,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(unicode, typed_text, testing::Values(
     typed_case{"\u0661\xd9", unreadable},      // a sequence cut short in the tight loop
     typed_case{"\u0661\xd9\xaa", unreadable}), spelled);
 
-INSTANTIATE_TEST_SUITE_P(unreadable_text, typed_text, testing::Values(
+INSTANTIATE_TEST_SUITE_P(UnreadableText, TypedText, testing::Values(
     typed_case{"", unreadable}, typed_case{"   ", unreadable}, typed_case{"abc", unreadable},
     typed_case{"1,5", unreadable}, typed_case{"0x10", unreadable}, typed_case{"1e", unreadable},
     typed_case{"1e+", unreadable}, typed_case{".", unreadable}, typed_case{"1 000", unreadable},
@@ -226,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(unreadable_text, typed_text, testing::Values(
     typed_case{"5-", unreadable}, typed_case{"1e5e5", unreadable}, typed_case{"infinityy", unreadable},
     typed_case{"\x7f" "1", unreadable}, typed_case{"1\x01", unreadable}), spelled);
 
-INSTANTIATE_TEST_SUITE_P(underscores, typed_text, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Underscores, TypedText, testing::Values(
     typed_case{"_1", unreadable}, typed_case{"1_", unreadable}, typed_case{"1__0", unreadable},
     typed_case{"1_.5", unreadable}, typed_case{"1._5", unreadable}, typed_case{"-_1", unreadable},
     typed_case{"_-1", unreadable}, typed_case{"1_e5", unreadable}, typed_case{"1e_5", unreadable},
@@ -234,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(underscores, typed_text, testing::Values(
     typed_case{"_", unreadable}, typed_case{"inf_", unreadable}, typed_case{" _1 ", unreadable},
     typed_case{"1_2_3.4_5e1_0", "1234500000000.0"}, typed_case{"\u00a01_0\u00a0", "10.0"}), spelled);
 
-INSTANTIATE_TEST_SUITE_P(invalid_utf8, typed_text, testing::Values(
+INSTANTIATE_TEST_SUITE_P(InvalidUtf8, TypedText, testing::Values(
     typed_case{"1\x80", unreadable}, typed_case{"\xc0\xb1", unreadable}, typed_case{"\xe0\x80\xb1", unreadable},
     typed_case{"\xed\xa0\x80" "1", unreadable}, typed_case{"1\xe2\x82", unreadable},
     typed_case{"\xf4\x90\x80\x80", unreadable}, typed_case{"\xf5\x80\x80\x80", unreadable},
@@ -242,9 +257,16 @@ INSTANTIATE_TEST_SUITE_P(invalid_utf8, typed_text, testing::Values(
     // ARABIC-INDIC DIGIT THREE, overlong in three bytes.
     typed_case{"\xe0\x99\xa3", unreadable}), spelled);
 
-TEST(number_text, report_quotes_answer_escaped_and_shortened)
+TEST(NumberText, ReportQuotesAnswerEscapedAndShortened)
 {
-    const auto message = [](std::string_view text) { return std::string(unreadable_number(text).what()); };
+    const auto message = [](std::string_view text) {
+        try {
+            parse_number(text);
+        } catch (const quiz_failure& failure) {
+            return std::string(failure.what());
+        }
+        return std::string("read as a number");
+    };
     EXPECT_EQ(message("1,5"), "unreadable number: \"1,5\"");
     EXPECT_EQ(message("a\"b\\c\td\x01\x7f\xff\u0085\u202e\u0663"),
               "unreadable number: \"a\\\"b\\\\c\\td\\x01\\x7f\\xff\\u{85}\\u{202e}\u0663\"");
@@ -263,19 +285,20 @@ struct report_case {
 
 void PrintTo(const report_case& c, std::ostream* os) { *os << testing::PrintToString(c.typed); }
 
-class unreadable_report : public testing::TestWithParam<report_case> {};
+class UnreadableReport : public testing::TestWithParam<report_case> {};
 
-TEST_P(unreadable_report, shows_what_was_typed)
+TEST_P(UnreadableReport, ShowsWhatWasTyped)
 {
     try {
         const double value = parse_number(GetParam().typed);
         ADD_FAILURE() << "read as " << value;
-    } catch (const unreadable_number& e) {
-        EXPECT_EQ(e.what(), "unreadable number: " + GetParam().shown);
+    } catch (const quiz_failure& e) {
+        EXPECT_EQ(e.kind, failure_kind::unreadable_number);
+        EXPECT_EQ(e.what(), failure_cause(failure_kind::unreadable_number, GetParam().shown));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(escapes, unreadable_report, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Escapes, UnreadableReport, testing::Values(
     report_case{"1\u00ad2", R"("1\u{ad}2")"},                          // soft hyphen
     report_case{"1\u180e2", R"("1\u{180e}2")"},                        // Mongolian vowel separator
     report_case{"1\u31642", R"("1\u{3164}2")"},                        // Hangul filler
@@ -299,11 +322,11 @@ INSTANTIATE_TEST_SUITE_P(escapes, unreadable_report, testing::Values(
 
 // A decimal string of many digits cannot be read by halves: the value is
 // rounded once, from all of them.
-TEST(number_text, long_inputs_round_once)
+TEST(NumberText, LongInputsRoundOnce)
 {
     const std::string ones(1'000'000, '1');
     EXPECT_EQ(parse_number(cat({"0.", ones})), 0.1111111111111111);
-    EXPECT_EQ(display(parse_number(ones + "e-999999")), "1.1111111111111112");
+    EXPECT_EQ(display_form(parse_number(ones + "e-999999")), "1.1111111111111112");
     // More digits than from_chars counts exponent digits for.
     EXPECT_EQ(parse_number(cat({"1", std::string(300'000'000, '0'), "e-300000000"})), 1.0);
     EXPECT_EQ(parse_number(cat({"0.", std::string(300'000'000, '0'), "5e300000001"})), 5.0);
@@ -319,14 +342,14 @@ std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 // Every finite double comes back from its display form bit for bit, with
 // no more digits than the shortest round-trip form.
-TEST(number_text, display_form_round_trips)
+TEST(NumberText, DisplayFormRoundTrips)
 {
     std::mt19937_64 random(12345);
     for (int i = 0; i < 2'000'000; ++i) {
         const double value = std::bit_cast<double>(random());
         if (std::isnan(value)) continue;
-        const std::string shown = display(value);
-        ASSERT_EQ(shown, display(value, path::general));
+        const std::string shown = display_form(value);
+        ASSERT_EQ(shown, display_form(value, path::general));
         ASSERT_EQ(bits(parse_number(shown)), bits(value)) << shown;
         ASSERT_EQ(bits(read(shown, path::general)), bits(value)) << shown;
         if (std::isinf(value) || value == 0) continue;
@@ -347,32 +370,52 @@ TEST(number_text, display_form_round_trips)
 }
 
 // Numbers as people type them, with a few decimals, take a shortcut to
-// their digits; it must agree with the general shortest form.
-TEST(number_text, short_decimals_display_their_shortest_digits)
+// their digits; it must agree with the general shortest form. The decimals
+// are zero-padded and often begin with zeros (1.05, 0.001, 3.007), the
+// whole part is often 0, and it reaches past 1e16, so that every branch
+// below runs, as the counts at the end check.
+TEST(NumberText, ShortDecimalsDisplayTheirShortestDigits)
 {
+    constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
+    enum { zero, scientific, fixed_with_decimals, fixed_whole, branches };
+    int reached[branches] = {};
     std::mt19937_64 random(77);
     for (int i = 0; i < 1'000'000; ++i) {
-        const int decimals = 1 + static_cast<int>(random() % 8);
-        const std::uint64_t whole = random() % (std::uint64_t{1} << (random() % 54));
-        std::string text = std::to_string(whole) + "." + std::to_string(random() % 100'000'000).substr(0, decimals);
+        const auto decimals = static_cast<std::size_t>(1 + random() % 8);
+        std::string fraction = std::to_string(random() % powers_of_ten[1 + random() % decimals]);
+        fraction.insert(0, decimals - fraction.size(), '0');
+        const std::uint64_t whole = random() % 8 == 0 ? 0 : random() >> (random() % 64);
+        const std::string text = cat({std::to_string(whole), ".", fraction});
         const double value = parse_number(text);
         ASSERT_EQ(bits(read(text, path::general)), bits(value)) << text;
-        ASSERT_EQ(display(value), display(value, path::general)) << text;
+        ASSERT_EQ(display_form(value), display_form(value, path::general)) << text;
+        if (value == 0) {
+            ++reached[zero];
+            ASSERT_EQ(display_form(value), "0.0") << text;
+            continue;
+        }
         char expected[32];
         char* end = std::to_chars(expected, expected + 32, value, std::chars_format::scientific).ptr;
         const std::string_view sci(expected, static_cast<std::size_t>(end - expected));
         if (value < 1e-4 || value >= 1e16) {
-            ASSERT_EQ(display(value), sci) << text;
+            ++reached[scientific];
+            ASSERT_EQ(display_form(value), sci) << text;
             continue;
         }
         end = std::to_chars(expected, expected + 32, value, std::chars_format::fixed).ptr;
         std::string fixed(expected, end);
-        if (fixed.find('.') == std::string::npos) fixed += ".0";
-        ASSERT_EQ(display(value), fixed) << text;
+        if (fixed.find('.') == std::string::npos) {
+            ++reached[fixed_whole];
+            fixed += ".0";
+        } else {
+            ++reached[fixed_with_decimals];
+        }
+        ASSERT_EQ(display_form(value), fixed) << text;
     }
+    for (int branch = 0; branch < branches; ++branch) EXPECT_GT(reached[branch], 0) << "branch " << branch << " never ran";
 }
 
-TEST(number_text, display_layout_at_its_boundaries)
+TEST(NumberText, DisplayLayoutAtItsBoundaries)
 {
     const struct {
         double value;
@@ -389,15 +432,15 @@ TEST(number_text, display_layout_at_its_boundaries)
         {0.30000000000000004, "0.30000000000000004"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(display(c.value), c.shown);
-        EXPECT_EQ(display(c.value, path::general), c.shown) << "without shortcuts";
+        EXPECT_EQ(display_form(c.value), c.shown);
+        EXPECT_EQ(display_form(c.value, path::general), c.shown) << "without shortcuts";
     }
-    EXPECT_EQ(display(-2.2250738585072014e-308).size(), max_display_length);
+    EXPECT_EQ(display_form(-2.2250738585072014e-308).size(), max_display_length);
 }
 
 // Random long decimals, many of them within a hair of halfway between two
 // doubles, rounded as glibc's strtod rounds them.
-TEST(number_text, rounds_like_strtod)
+TEST(NumberText, RoundsLikeStrtod)
 {
     std::mt19937_64 random(2024);
     char exact[1200];
@@ -426,7 +469,7 @@ TEST(number_text, rounds_like_strtod)
 }
 
 // The public corpus of decimal strings and their exact binary64 results.
-TEST(number_text, reference_corpus)
+TEST(NumberText, ReadsTheReferenceCorpus)
 {
     const std::string dir = QUIZ_CORPUS_DIR "/";
     const char* files[] = {"exhaustive-float16.txt", "freetype-2-7.txt", "google-wuffs.txt",

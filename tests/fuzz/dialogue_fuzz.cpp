@@ -106,7 +106,7 @@ model_result model(std::string_view input)
         double num;
         try {
             num = parse_number(*number);
-        } catch (const unreadable_number& e) {
+        } catch (const quiz_failure& e) {
             return failure(e.what());
         }
         char shown[max_display_length];

@@ -3,7 +3,8 @@
 //
 // - The display form fits max_display_length and has the layout of its
 //   class: nan, inf, -inf, 0.0, -0.0; fixed notation for decimal exponents
-//   -4 to 15 ("0." and zeros first below 1); d.ddde+XX otherwise.
+//   min_fixed_exponent to max_fixed_exponent ("0." and zeros first below
+//   1); d.ddde+XX otherwise.
 // - It reads back to the same bits.
 // - Its significant digits are those of the shortest scientific form
 //   std::to_chars gives, so there are as many of them.
@@ -58,7 +59,7 @@ void check_layout(std::string_view s, int exponent)
     };
     std::size_t i = 0;
     const std::string_view whole = run_of_digits(i);
-    if (exponent >= -4 && exponent <= 15) {
+    if (exponent >= min_fixed_exponent && exponent <= max_fixed_exponent) {
         if (i == s.size() || s[i] != '.') fail("fixed form without a point", s);
         ++i;
         const std::string_view fraction = run_of_digits(i);
@@ -115,7 +116,7 @@ void check(double value)
     double back;
     try {
         back = parse_number(shown);
-    } catch (const unreadable_number&) {
+    } catch (const quiz_failure&) {
         fail("display form is unreadable", shown);
     }
     if (std::bit_cast<std::uint64_t>(back) != current_bits) fail("display form reads back to another value", shown);

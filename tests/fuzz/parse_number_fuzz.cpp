@@ -1,7 +1,8 @@
 // Fuzzes parse_number on arbitrary bytes.
 //
-// - It returns a double or throws unreadable_number, nothing else, and the
-//   message is one printable line of valid UTF-8 of bounded length.
+// - It returns a double or throws quiz_failure (an unreadable number),
+//   nothing else, and the message is one printable line of valid UTF-8 of
+//   bounded length.
 // - The display form of what it returns reads back to the same bits (NaN
 //   reads back as NaN).
 // - ASCII text is readable exactly when it has the documented form, and a
@@ -63,7 +64,7 @@ std::optional<double> read(std::string_view text)
 {
     try {
         return parse_number(text);
-    } catch (const unreadable_number& e) {
+    } catch (const quiz_failure& e) {
         const std::string_view message = e.what();
         if (!message.starts_with("unreadable number: \"")) fail("message does not start as expected", message);
         if (message.size() > 1000) fail("message too long", message);
@@ -142,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<double> general;
     try {
         general = parse_number_without_shortcuts(text);
-    } catch (const unreadable_number&) {
+    } catch (const quiz_failure&) {
     }
     if (!same(general, value)) fail("the fast path and the stages read it differently");
 
