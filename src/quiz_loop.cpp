@@ -48,11 +48,15 @@ struct input_buffer {
 output_buffer out;
 input_buffer in;
 
+// Whether standard output is a terminal, where the player reads the
+// dialogue beside the echo of what they type. Set once, at the start.
+bool screen = false;
+
 // Whether standard input ended while a prompt without a line end waited
-// for its answer: with no answer at all, or in the middle of one (Ctrl-D
-// after a few keys). A terminal echoes nothing for Ctrl-D, so its cursor is
-// then still on the prompt's line, and the report must not start there.
-// Set only where the input ends, so that reading an answer costs no more.
+// for its answer, before any of the answer came. A terminal echoes nothing
+// for Ctrl-D, so its cursor is then still on the prompt's line, and the
+// report must not start there. Set only where the input ends, so that
+// reading an answer costs no more.
 bool input_ended_on_prompt_line = false;
 
 // ---------------------------------------------------------------------------
@@ -147,7 +151,7 @@ void report(std::string_view cause)
 {
     // At a terminal left on a prompt's line, the report first moves to a
     // line of its own; through pipes and files it is the line alone.
-    const bool own_line = input_ended_on_prompt_line && platform::output_is_terminal() && platform::error_is_terminal();
+    const bool own_line = input_ended_on_prompt_line && screen && platform::error_is_terminal();
     platform::write_report((own_line ? "\n" : "") + report_line(cause));
 }
 
@@ -197,8 +201,18 @@ std::string_view ask(std::string_view prompt)
         }
         scanned = in.end - in.begin;
         if (!read_more()) {
-            input_ended_on_prompt_line = !prompt.ends_with('\n');
-            if (scanned == 0) throw quiz_failure(failure_kind::end_of_input);
+            if (scanned == 0) {
+                input_ended_on_prompt_line = !prompt.ends_with('\n');
+                throw quiz_failure(failure_kind::end_of_input);
+            }
+            // The answer ends with the input: the last line without a line
+            // end, or at a terminal keys ended by Ctrl-D twice. Only now is
+            // it complete; a single Ctrl-D hands over what was typed and
+            // the answer goes on. The terminal's cursor is still after the
+            // answer, and at a terminal the line end that was never typed
+            // goes out here, so that what follows does not run on from the
+            // answer ("55.0 is even or odd?" after an answer of 5).
+            if (screen) put("\n");
             const std::string_view answer(in.data + in.begin, scanned);
             in.begin = in.end;
             return answer;
@@ -255,6 +269,7 @@ int run_quiz()
 int quiz_main()
 {
     platform::open_streams();
+    screen = platform::output_is_terminal();
     try {
         const int status = run_quiz();
         flush_output();

@@ -22,7 +22,10 @@ constexpr long short_line = 32;
 
 // Writes the prompt, makes all output visible, and reads one line of
 // standard input. The line ends at LF, CR LF or a lone CR, none of which
-// belongs to the answer. The answer stays valid until the next call.
+// belongs to the answer; the last line may also end with the input. When
+// standard output is a terminal, an answer that ends with the input is
+// followed there by the line end the player never typed. The answer stays
+// valid until the next call.
 std::string_view ask(std::string_view prompt);
 
 // Whether the guess is right: "even" for a finite whole multiple of 2, zero

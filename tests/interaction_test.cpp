@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -129,37 +130,51 @@ std::string on_screen(std::string_view text)
 
 const std::string at_terminal_end_of_input = on_screen(report_line(failure_kind::end_of_input));
 
-struct end_at_terminal {
+struct keys_at_terminal {
     const char* name;
     std::size_t answered;  // answers of the script typed first, each ended by Enter
     std::string keys;      // then typed at the next prompt
     std::string tail;      // all the terminal shows after that prompt
+    int code = 1;          // the exit status
 };
 
-const end_at_terminal ends_at_terminal[] = {
+void PrintTo(const keys_at_terminal& c, std::ostream* os) { *os << c.name; }
+
+// How the input ends, at each prompt, and the report on the terminal.
+const keys_at_terminal reports_at_terminal[] = {
     // Ctrl-D echoes nothing: the cursor is still on the prompt's line.
     {"CtrlDAtNumber", 0, "\x04", "\r\n" + at_terminal_end_of_input},
     // The question ends with a line end, so the cursor starts a line already.
     {"CtrlDAtGuess", 1, "\x04", at_terminal_end_of_input},
     {"CtrlDAtPlayAgain", 2, "\x04", "\r\n" + at_terminal_end_of_input},
     // The first Ctrl-D hands "ab" over without a line end; the second ends
-    // the input.
+    // the input, and with it the answer, whose line the program ends.
     {"CtrlDTwiceAfterTyping", 0, "ab\x04\x04", "ab\r\n" + on_screen(report_line(failure_kind::unreadable_number, "\"ab\""))},
-    // The number cut short still reads; the input then ends at the
-    // question, whose own line end has left the cursor at a line start.
-    {"CtrlDTwiceAfterANumber", 0, "4\x04\x04", "4" + on_screen(ask_guess("4.0")) + at_terminal_end_of_input},
     // Enter has moved the cursor to a new line: no blank line before the report.
     {"UnreadableNumberAndEnter", 0, "ab\n", "ab\r\n" + on_screen(report_line(failure_kind::unreadable_number, "\"ab\""))},
 };
 
-class ReportAtTerminal : public testing::TestWithParam<end_at_terminal> {};
+// Answers ended by Ctrl-D twice instead of Enter, at each prompt: the
+// program ends the answer's line, so that what follows does not run on
+// from it ("44.0 is even or odd?" after an answer of 4).
+const keys_at_terminal answers_ended_by_ctrl_d[] = {
+    {"Number", 0, "4\x04\x04", "4\r\n" + on_screen(ask_guess("4.0")) + at_terminal_end_of_input},
+    {"Guess", 1, "even\x04\x04", "even\r\n" + on_screen(right_verdict + ask_again) + "\r\n" + at_terminal_end_of_input},
+    {"PlayAgainYes", 2, "y\x04\x04", "y\r\n" + on_screen(header + ask_number) + "\r\n" + at_terminal_end_of_input},
+    {"PlayAgainNo", 2, "n\x04\x04", "n\r\n" + on_screen(goodbye), 0},
+    // One Ctrl-D hands "4" over but does not end the answer: the 2 typed
+    // next belongs to it, on the same line.
+    {"OnceThenMoreKeys", 0, "4\x04" "2\n\x04", "42\r\n" + on_screen(ask_guess("42.0")) + at_terminal_end_of_input},
+};
 
-// The report goes to the same terminal as the dialogue and must start a
-// line of its own, never the end of a prompt's line, and never after a
-// blank line.
-TEST_P(ReportAtTerminal, StartsALineOfItsOwn)
+class AtTerminal : public testing::TestWithParam<keys_at_terminal> {};
+
+// Standard error goes to the same terminal as the dialogue. What follows
+// a prompt without a line end, or an answer without Enter, starts a line
+// of its own, and never after a blank line.
+TEST_P(AtTerminal, NothingRunsOnFromAPromptOrAnAnswer)
 {
-    const end_at_terminal& c = GetParam();
+    const keys_at_terminal& c = GetParam();
     live_program program(channel::cooked_terminal, live_program::error_stream::terminal);
     std::string shown = opening;
     EXPECT_EQ(program.output_until(on_screen(shown).size()), on_screen(shown)) << "the first prompt did not appear";
@@ -171,12 +186,14 @@ TEST_P(ReportAtTerminal, StartsALineOfItsOwn)
     }
     program.send(c.keys);
     const int status = program.wait();
-    EXPECT_EQ(describe(status), "exited with status 1");
+    EXPECT_EQ(describe(status), "exited with status " + std::to_string(c.code));
     EXPECT_FALSE(program.timed_out());
     EXPECT_EQ(program.output(), on_screen(shown) + c.tail);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interaction, ReportAtTerminal, testing::ValuesIn(ends_at_terminal),
+INSTANTIATE_TEST_SUITE_P(Report, AtTerminal, testing::ValuesIn(reports_at_terminal),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AnswerEndedByCtrlD, AtTerminal, testing::ValuesIn(answers_ended_by_ctrl_d),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // With standard error away from the terminal (in a log, say) the report is
