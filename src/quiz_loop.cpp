@@ -52,11 +52,12 @@ input_buffer in;
 // dialogue beside the echo of what they type. Set once, at the start.
 bool screen = false;
 
-// Whether standard input ended while a prompt without a line end waited
-// for its answer, before any of the answer came. A terminal echoes nothing
-// for Ctrl-D, so its cursor is then still on the prompt's line, and the
-// report must not start there. Set only where the input ends, so that
-// reading an answer costs no more.
+// Whether standard input ended, or reading it failed, while the terminal's
+// cursor was on a line of the dialogue: after a prompt without a line end,
+// or after part of an answer (handed over by one Ctrl-D). A terminal
+// echoes nothing for Ctrl-D, so its cursor is then still on that line, and
+// the report must not start there. Set only where the input ends or
+// fails, so that reading an answer costs no more.
 bool input_ended_on_prompt_line = false;
 
 // ---------------------------------------------------------------------------
@@ -87,8 +88,9 @@ void put(std::string_view text)
 // Reads more of standard input after data[begin, end), which moves to the
 // front of the buffer. Flushes standard output first, since read(2) may
 // block: whatever the program has written, the prompt above all, is then on
-// the screen while it waits. Returns false at the end of input.
-bool read_more()
+// the screen while it waits. Returns false at the end of input. `prompt`
+// waits for its answer, of which some has come when `typed`.
+bool read_more(std::string_view prompt, bool typed)
 {
     if (in.at_end) return false;
     if (in.begin > 0) {
@@ -107,7 +109,14 @@ bool read_more()
     flush_output();
     // At most 1 MiB a time, so that a long line is searched for its end
     // while it is still in the cache.
-    const std::size_t got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
+    std::size_t got;
+    try {
+        got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
+    } catch (const quiz_failure&) {
+        // The report of a failed read is placed as at the end of input.
+        input_ended_on_prompt_line = typed || !prompt.ends_with('\n');
+        throw;
+    }
     in.end += got;
     in.at_end = got == 0;
     return got > 0;
@@ -181,7 +190,7 @@ std::string_view ask(std::string_view prompt)
     shrink_input();
     if (in.after_cr) {
         in.after_cr = false;
-        if ((in.begin != in.end || read_more()) && in.data[in.begin] == '\n') ++in.begin;
+        if ((in.begin != in.end || read_more(prompt, false)) && in.data[in.begin] == '\n') ++in.begin;
     }
     std::size_t scanned = 0;  // bytes after begin that hold no line end
     for (;;) {
@@ -200,7 +209,7 @@ std::string_view ask(std::string_view prompt)
             return answer;
         }
         scanned = in.end - in.begin;
-        if (!read_more()) {
+        if (!read_more(prompt, scanned > 0)) {
             if (scanned == 0) {
                 input_ended_on_prompt_line = !prompt.ends_with('\n');
                 throw quiz_failure(failure_kind::end_of_input);

@@ -4,10 +4,12 @@
 // report at the end must start a line of its own on the player's screen.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -194,6 +196,37 @@ TEST_P(AtTerminal, NothingRunsOnFromAPromptOrAnAnswer)
 INSTANTIATE_TEST_SUITE_P(Report, AtTerminal, testing::ValuesIn(reports_at_terminal),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(AnswerEndedByCtrlD, AtTerminal, testing::ValuesIn(answers_ended_by_ctrl_d),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct unreadable_input {
+    const char* name;
+    live_program::input_stream input;
+    int error;  // what reading it fails with
+};
+
+const unreadable_input unreadable_inputs[] = {
+    {"Directory", live_program::input_stream::directory, EISDIR},
+    {"Closed", live_program::input_stream::closed, EBADF},
+};
+
+void PrintTo(const unreadable_input& c, std::ostream* os) { *os << c.name; }
+
+class ReadFailureAtTerminal : public testing::TestWithParam<unreadable_input> {};
+
+// Reading fails at the first prompt, on the terminal's dialogue: the
+// report says why, on a line of its own, as at the end of input.
+TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
+{
+    const unreadable_input& c = GetParam();
+    live_program program(channel::cooked_terminal, live_program::error_stream::terminal, c.input);
+    const int status = program.wait();
+    EXPECT_EQ(describe(status), "exited with status 1");
+    EXPECT_FALSE(program.timed_out());
+    const std::string reason = std::generic_category().message(c.error);
+    EXPECT_EQ(program.output(), on_screen(opening) + "\r\n" + on_screen(report_line(failure_kind::input_error, reason)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Interaction, ReadFailureAtTerminal, testing::ValuesIn(unreadable_inputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // With standard error away from the terminal (in a log, say) the report is

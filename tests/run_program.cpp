@@ -253,7 +253,7 @@ std::string line_fault(std::string_view text)
     return "";
 }
 
-live_program::live_program(channel kind, error_stream errors_to) : kind_(kind)
+live_program::live_program(channel kind, error_stream errors_to, input_stream input) : kind_(kind)
 {
     prepare_test_process();
     if (kind == channel::pipe && errors_to == error_stream::terminal)
@@ -302,6 +302,13 @@ live_program::live_program(channel kind, error_stream errors_to) : kind_(kind)
             ::dup2(out[1], STDOUT_FILENO);
         }
         if (errors_to == error_stream::pipe) ::dup2(err[1], STDERR_FILENO);
+        if (input == input_stream::directory) {
+            const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
+            if (directory < 0 || ::dup2(directory, STDIN_FILENO) < 0) ::_exit(126);
+            ::close(directory);
+        } else if (input == input_stream::closed) {
+            ::close(STDIN_FILENO);
+        }
         exec_program();
     }
     close_fd(slave);

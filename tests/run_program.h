@@ -83,7 +83,12 @@ public:
     // dialogue (output()).
     enum class error_stream { pipe, terminal };
 
-    explicit live_program(channel kind, error_stream errors_to = error_stream::pipe);
+    // Where standard input comes from: the channel, or, so that reading it
+    // fails, a directory (EISDIR) or no descriptor at all (EBADF).
+    enum class input_stream { channel, directory, closed };
+
+    explicit live_program(channel kind, error_stream errors_to = error_stream::pipe,
+                          input_stream input = input_stream::channel);
     ~live_program();
     live_program(const live_program&) = delete;
     live_program& operator=(const live_program&) = delete;
