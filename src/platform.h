@@ -14,9 +14,20 @@ namespace platform {
 void open_streams();
 
 // Reads at most `size` bytes of standard input into `into`, waiting until
-// there are some. Returns how many, or 0 at the end of input. Throws
-// quiz_failure (input_error) when reading fails.
+// there are some. Returns how many, or 0 at the end of input, or
+// `continued` (see notice_continue). Throws quiz_failure (input_error) when
+// reading fails.
 std::size_t read_input(char* into, std::size_t size);
+
+// What read_input returns, having read nothing, once the program has been
+// stopped (Ctrl-Z) and continued again in the terminal's foreground (fg)
+// since read_input last returned. Meanwhile others (the shell) may have
+// written to the screen. Only after notice_continue.
+inline constexpr std::size_t continued = static_cast<std::size_t>(-1);
+
+// From now on, read_input returns `continued` as told there. Where the
+// system does not stop and continue programs, it does nothing.
+void notice_continue();
 
 // Writes all `size` bytes to standard output, waiting while it is full.
 // Throws quiz_failure (output_error) when writing fails.

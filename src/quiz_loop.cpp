@@ -88,7 +88,8 @@ void put(std::string_view text)
 // Reads more of standard input after data[begin, end), which moves to the
 // front of the buffer. Flushes standard output first, since read(2) may
 // block: whatever the program has written, the prompt above all, is then on
-// the screen while it waits. Returns false at the end of input. `prompt`
+// the screen while it waits, and is shown again when the program is
+// continued after a stop. Returns false at the end of input. `prompt`
 // waits for its answer, of which some has come when `typed`.
 bool read_more(std::string_view prompt, bool typed)
 {
@@ -106,16 +107,27 @@ bool read_more(std::string_view prompt, bool typed)
         in.data = data;
         in.capacity = capacity;
     }
-    flush_output();
-    // At most 1 MiB a time, so that a long line is searched for its end
-    // while it is still in the cache.
     std::size_t got;
-    try {
-        got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
-    } catch (const quiz_failure&) {
-        // The report of a failed read is placed as at the end of input.
-        input_ended_on_prompt_line = typed || !prompt.ends_with('\n');
-        throw;
+    for (;;) {
+        flush_output();
+        try {
+            // At most 1 MiB a time, so that a long line is searched for its
+            // end while it is still in the cache.
+            got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
+        } catch (const quiz_failure&) {
+            // The report of a failed read is placed as at the end of input.
+            input_ended_on_prompt_line = typed || !prompt.ends_with('\n');
+            throw;
+        }
+        if (got != platform::continued) break;
+        // Continued after a stop (Ctrl-Z, then fg): the shell has written
+        // its own lines meanwhile and left the cursor at the start of a
+        // line, so the prompt, the whole question line for the question,
+        // is shown again there. A CR first puts it at the line's start if
+        // nothing moved the cursor, over the same prompt. What the player
+        // had typed and handed over with one Ctrl-D is not shown again.
+        put("\r");
+        put(prompt);
     }
     in.end += got;
     in.at_end = got == 0;
@@ -279,6 +291,7 @@ int quiz_main()
 {
     platform::open_streams();
     screen = platform::output_is_terminal();
+    if (screen) platform::notice_continue();
     try {
         const int status = run_quiz();
         flush_output();

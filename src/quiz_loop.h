@@ -25,8 +25,9 @@ constexpr long short_line = 32;
 // standard input. The line ends at LF, CR LF or a lone CR, none of which
 // belongs to the answer; the last line may also end with the input. When
 // standard output is a terminal, an answer that ends with the input is
-// followed there by the line end the player never typed. The answer stays
-// valid until the next call.
+// followed there by the line end the player never typed, and a program
+// continued after a stop (Ctrl-Z, fg) while it waits shows the prompt
+// again. The answer stays valid until the next call.
 std::string_view ask(std::string_view prompt);
 
 // Whether the guess is right: "even" for a finite whole multiple of 2, zero

@@ -122,6 +122,43 @@ INSTANTIATE_TEST_SUITE_P(Interaction, CtrlC,
                              return channel_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
                          });
 
+// The prompt waiting for script[i].answer.
+const std::vector<std::string> waiting = {ask_number, ask_guess("4.0"), ask_again,
+                                          ask_number, ask_guess("7.0"), ask_again};
+
+class StopAndContinue : public testing::TestWithParam<channel> {};
+
+// The program is stopped and continued (Ctrl-Z, fg) while it waits at each
+// prompt. At a terminal, where the shell writes its own lines meanwhile, it
+// shows the waiting prompt again from the start of a line; the game goes
+// on as before. Through pipes nothing more is written.
+TEST_P(StopAndContinue, ShowsTheWaitingPromptAgainAtATerminal)
+{
+    const channel kind = GetParam();
+    live_program program(kind);
+    std::string shown = opening;
+    EXPECT_EQ(program.output_until(shown.size()), shown) << "the first prompt did not appear";
+    for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
+        program.stop_and_continue();
+        if (kind != channel::pipe) {
+            shown += "\r" + waiting[i];
+            EXPECT_EQ(program.output_until(shown.size()), shown) << "continued at prompt " << i;
+        }
+        answer(program, i, typings[0]);
+        shown += script[i].reply;
+        EXPECT_EQ(program.output_until(shown.size()), shown)
+            << "after the answer " << testing::PrintToString(script[i].answer);
+    }
+    const int status = program.wait();
+    EXPECT_EQ(describe(status), "exited with status 0");
+    EXPECT_FALSE(program.timed_out());
+    EXPECT_EQ(program.output(), shown);
+    EXPECT_EQ(program.errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(channel::pipe, channel::terminal),
+                         [](const auto& info) { return channel_name(info.param); });
+
 // What a terminal shows of text written to it: each LF as CR LF.
 std::string on_screen(std::string_view text)
 {

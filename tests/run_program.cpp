@@ -392,6 +392,16 @@ void live_program::interrupt()
     else ::kill(pid_, SIGINT);
 }
 
+void live_program::stop_and_continue()
+{
+    if (::kill(pid_, SIGSTOP) < 0) fail("kill SIGSTOP");
+    int status = 0;
+    while (::waitpid(pid_, &status, WUNTRACED) < 0)
+        if (errno != EINTR) fail("waitpid");
+    if (!WIFSTOPPED(status)) throw std::runtime_error("the program " + describe(status) + " instead of stopping");
+    if (::kill(pid_, SIGCONT) < 0) fail("kill SIGCONT");
+}
+
 int live_program::wait(std::chrono::milliseconds time_limit)
 {
     const auto deadline = clock::now() + time_limit;

@@ -104,6 +104,12 @@ public:
     // Ctrl-C: the interrupt character on the terminal; SIGINT on a pipe.
     void interrupt();
 
+    // Stops the program (SIGSTOP), waits until it has stopped, and
+    // continues it (SIGCONT), as Ctrl-Z and fg do in a shell. SIGTSTP would
+    // not do: the program leads a session of its own here, and a system
+    // ignores it for such a process.
+    void stop_and_continue();
+
     // Waits for the end of the program, collecting the rest of its output,
     // and returns its wait status. When time runs out the program is killed
     // and timed_out() is true.
