@@ -33,8 +33,9 @@ void notice_continue();
 // Throws quiz_failure (output_error) when writing fails.
 void write_output(const char* bytes, std::size_t size);
 
-// Writes the report, one line, to standard error. A failure there has
-// nowhere left to be told, so it is ignored.
+// Writes the report, one line, to standard error, waiting while it is
+// full, as write_output does. A failure there has nowhere left to be told,
+// so it is ignored.
 void write_report(std::string_view line);
 
 // Whether standard output, and standard error, is a terminal.

@@ -25,6 +25,27 @@ void wait_for(int fd, short events)
     }
 }
 
+// Writes all `size` bytes to fd, going on after a partial write, and
+// waits while fd is full: a pipe, or a terminal stopped with Ctrl-S, left
+// in non-blocking mode by whoever shares it. Returns 0, or the error that
+// stopped it.
+int write_all(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t done = ::write(fd, bytes, size);
+        if (done > 0) {
+            bytes += done;
+            size -= static_cast<std::size_t>(done);
+        } else if (done < 0 && errno == EINTR) {
+        } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wait_for(fd, POLLOUT);
+        } else {
+            return done < 0 ? errno : EIO;
+        }
+    }
+    return 0;
+}
+
 // A continued program is noticed in the one place where it waits for the
 // player: SIGCONT stays blocked, and only pselect(2), waiting for input,
 // lets it in, atomically. So a continue that comes while the program is
@@ -101,25 +122,11 @@ std::size_t read_input(char* into, std::size_t size)
 
 void write_output(const char* bytes, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t done = ::write(STDOUT_FILENO, bytes, size);
-        if (done > 0) {
-            bytes += done;
-            size -= static_cast<std::size_t>(done);
-        } else if (done < 0 && errno == EINTR) {
-        } else if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_for(STDOUT_FILENO, POLLOUT);
-        } else {
-            throw quiz_failure(failure_kind::output_error, reason(done < 0 ? errno : EIO));
-        }
-    }
+    if (const int error = write_all(STDOUT_FILENO, bytes, size))
+        throw quiz_failure(failure_kind::output_error, reason(error));
 }
 
-void write_report(std::string_view line)
-{
-    while (::write(STDERR_FILENO, line.data(), line.size()) < 0 && errno == EINTR) {
-    }
-}
+void write_report(std::string_view line) { write_all(STDERR_FILENO, line.data(), line.size()); }
 
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 bool error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }

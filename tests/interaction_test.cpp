@@ -280,4 +280,15 @@ TEST(Interaction, ReportAwayFromTheTerminalIsItsLineAlone)
     EXPECT_EQ(program.errors(), report_line(failure_kind::end_of_input));
 }
 
+// Standard error is a pipe left in non-blocking mode and full when the
+// program fails, as a terminal stopped with Ctrl-S can be: the report
+// waits until the reader makes room, and then comes out whole.
+TEST(Interaction, ReportWaitsForRoomOnStandardError)
+{
+    run_options options;
+    options.input = "abc\n";
+    options.stderr_kind = stream::full_pipe;
+    expect_exit(run_program(options), opening, report_line(failure_kind::unreadable_number, "\"abc\""), 1);
+}
+
 }  // namespace

@@ -136,6 +136,17 @@ run_result run_program(const run_options& options)
     if (options.stdout_kind == stream::dev_full && (out[1] = ::open("/dev/full", O_WRONLY | O_CLOEXEC)) < 0)
         fail("open /dev/full");
     make_pipe(err);
+    // The bytes that fill a full_pipe, left out of result.err.
+    std::size_t filler = 0;
+    if (options.stderr_kind == stream::full_pipe) {
+        ::fcntl(err[1], F_SETFL, ::fcntl(err[1], F_GETFL) | O_NONBLOCK);
+        const std::string bytes(1 << 16, 'x');
+        for (std::size_t size = bytes.size(); size > 0;) {
+            const ssize_t done = ::write(err[1], bytes.data(), size);
+            if (done > 0) filler += static_cast<std::size_t>(done);
+            else size /= 2;
+        }
+    }
 
     const pid_t pid = ::fork();
     if (pid < 0) fail("fork");
@@ -162,6 +173,7 @@ run_result run_program(const run_options& options)
 
     run_result result;
     const auto deadline = clock::now() + options.time_limit;
+    const auto err_release = clock::now() + (filler > 0 ? held_output : std::chrono::milliseconds{0});
     std::size_t sent = 0;
     while (from_program >= 0 || err_from_program >= 0) {
         pollfd fds[3];
@@ -171,10 +183,11 @@ run_result run_program(const run_options& options)
         };
         watch(to_program, POLLOUT);
         watch(from_program, POLLIN);
-        watch(err_from_program, POLLIN);
-        const int ready = ::poll(fds, count, milliseconds_until(deadline));
+        const bool held = clock::now() < err_release;
+        if (!held) watch(err_from_program, POLLIN);
+        const int ready = ::poll(fds, count, milliseconds_until(held ? std::min(deadline, err_release) : deadline));
         if (ready < 0 && errno != EINTR) fail("poll");
-        if (ready == 0) break;  // out of time: reap() kills it
+        if (ready == 0 && !held) break;  // out of time: reap() kills it
         for (nfds_t i = 0; i < count; ++i) {
             if (fds[i].revents == 0) continue;
             if (fds[i].fd == to_program) {
@@ -202,6 +215,7 @@ run_result run_program(const run_options& options)
     close_fd(from_program);
     close_fd(err_from_program);
     result.status = reap(pid, deadline, result.timed_out);
+    result.err.erase(0, filler);
     return result;
 }
 

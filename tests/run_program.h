@@ -25,13 +25,19 @@ enum class stream {
     pipe,      // a pipe to or from the test
     closed,    // the descriptor is not open at all
     dev_full,  // /dev/full: every write fails with ENOSPC
+    // A pipe in non-blocking mode, full when the program starts; the test
+    // begins to empty it only after held_output. For standard error.
+    full_pipe,
 };
+
+constexpr std::chrono::milliseconds held_output{300};
 
 struct run_options {
     std::string input;           // bytes for standard input
     bool repeat_input = false;   // send `input` again and again until the program stops reading
     stream stdin_kind = stream::pipe;
     stream stdout_kind = stream::pipe;
+    stream stderr_kind = stream::pipe;
     // The test stops reading standard output (it closes the pipe) after
     // this many bytes.
     std::size_t stdout_limit = std::numeric_limits<std::size_t>::max();
