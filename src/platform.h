@@ -38,6 +38,12 @@ void write_output(const char* bytes, std::size_t size);
 // so it is ignored.
 void write_report(std::string_view line);
 
+// Moves standard input's position back over the last `unused` bytes read,
+// so that whoever reads the input next starts with them, when standard
+// input is a file that can seek. A pipe or a terminal cannot take bytes
+// back: there it does nothing, and so it does when moving fails.
+void give_back_input(std::size_t unused);
+
 // Whether standard output, and standard error, is a terminal.
 bool output_is_terminal();
 bool error_is_terminal();

@@ -1,12 +1,13 @@
-// The quiz's standard streams on POSIX systems: read(2), write(2) and
-// poll(2) on descriptors 0, 1 and 2, and SIGCONT for a program continued
-// after a stop.
+// The quiz's standard streams on POSIX systems: read(2), write(2),
+// lseek(2) and poll(2) on descriptors 0, 1 and 2, and SIGCONT for a
+// program continued after a stop.
 #include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -127,6 +128,12 @@ void write_output(const char* bytes, std::size_t size)
 }
 
 void write_report(std::string_view line) { write_all(STDERR_FILENO, line.data(), line.size()); }
+
+void give_back_input(std::size_t unused)
+{
+    if (unused > 0 && unused <= static_cast<std::size_t>(std::numeric_limits<off_t>::max()))
+        ::lseek(STDIN_FILENO, -static_cast<off_t>(unused), SEEK_CUR);
+}
 
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 bool error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }

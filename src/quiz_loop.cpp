@@ -292,15 +292,23 @@ int quiz_main()
     platform::open_streams();
     screen = platform::output_is_terminal();
     if (screen) platform::notice_continue();
+    int status;
     try {
-        const int status = run_quiz();
+        status = run_quiz();
         flush_output();
-        return status;
     } catch (const quiz_failure& failure) {
-        return fail(failure.what());
+        status = fail(failure.what());
     } catch (const unreadable_number& failure) {
-        return fail(failure.what());
+        status = fail(failure.what());
     } catch (const std::bad_alloc&) {
-        return fail(failure_cause(failure_kind::out_of_memory));
+        status = fail(failure_cause(failure_kind::out_of_memory));
     }
+    // Input is read in big blocks, beyond the last line used. From a file,
+    // what is left after that line goes back, so that a command after the
+    // quiz reads on from there, as `{ even-odd-quiz; cat; } < answers.txt`
+    // does. The last line used is the last answer, the unreadable number
+    // included; its line end is used too, save the LF of a CR LF whose CR
+    // was the last byte read: that LF has not been looked at, and stays.
+    platform::give_back_input(in.end - in.begin);
+    return status;
 }

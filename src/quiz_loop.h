@@ -6,8 +6,10 @@
 // The program: plays the quiz, and when it fails writes one line saying why
 // to standard error. At a terminal where the input ended, or reading it
 // failed, on a prompt's line, a line end comes first, so that the report
-// starts a line of its own.
-// Returns the exit status, 0 after "program exited" and 1 after a failure.
+// starts a line of its own. When standard input is a file that can seek,
+// its position is left just after the last line used, for whoever reads
+// it next. Returns the exit status, 0 after "program exited" and 1 after
+// a failure.
 // main() only calls it.
 int quiz_main();
 

@@ -1,11 +1,17 @@
 // The quiz live, as a player at a terminal or a script answering prompt by
 // prompt: every prompt must be out before the program waits for its answer,
-// a line end must be acted on at once, Ctrl-C must end the program, and a
-// report at the end must start a line of its own on the player's screen.
+// a line end must be acted on at once, Ctrl-C must end the program, nothing
+// on the player's screen may run on from a prompt or an answer ended by
+// Ctrl-D, a program stopped and continued shows its prompt again, the
+// report must come out whole, and a file of answers must be left for the
+// next reader just after the last line used.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -290,5 +296,61 @@ TEST(Interaction, ReportWaitsForRoomOnStandardError)
     options.stderr_kind = stream::full_pipe;
     expect_exit(run_program(options), opening, report_line(failure_kind::unreadable_number, "\"abc\""), 1);
 }
+
+struct input_file_case {
+    const char* name;
+    std::string used;  // the lines the game uses
+    std::string rest;  // what is left for the next reader
+    std::string out;
+    std::string err;
+    int code;
+};
+
+void PrintTo(const input_file_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string won_game = turn("4.0", true) + goodbye;
+const std::string long_spaces(200'000, ' ');
+// The program's first read of a file: 64 KiB.
+constexpr std::size_t first_read = 1 << 16;
+const std::string cr_at_first_read_end = "4\neven\nn\r";
+
+const input_file_case input_files[] = {
+    {"LfLines", "4\neven\nn\n", "rest\n", won_game, "", 0},
+    {"CrLfLines", "4\r\neven\r\nn\r\n", "rest\r\n", won_game, "", 0},
+    {"LoneCrLines", "4\reven\rn\r", "rest\r", won_game, "", 0},
+    {"UnreadableNumber", "abc\n", "4\neven\nn\n", opening, report_line(failure_kind::unreadable_number, "\"abc\""), 1},
+    {"EndOfInput", "4\neven\n", "", turn("4.0", true), report_line(failure_kind::end_of_input), 1},
+    // Lines longer than a read, and more left than one read holds.
+    {"LongLines", long_spaces + "4\neven\n" + long_spaces + "y\n4\neven\nn\n", long_spaces + "\n",
+     turn("4.0", true) + won_game, "", 0},
+    // The last answer's CR is the last byte of the first read: the LF
+    // after it was never looked at, so it stays for the next reader.
+    {"LfNotYetReadStays", std::string(first_read - cr_at_first_read_end.size(), ' ') + cr_at_first_read_end, "\nrest\n",
+     won_game, "", 0},
+};
+
+class InputFile : public testing::TestWithParam<input_file_case> {};
+
+// Standard input is a file that the test shares, as in
+// `{ even-odd-quiz; cat; } < answers.txt`: after the game, however it
+// ends, the file's offset is just after the last line used.
+TEST_P(InputFile, IsLeftJustAfterTheLastLineUsed)
+{
+    const input_file_case& c = GetParam();
+    std::FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int fd = fileno(file);
+    const std::string content = c.used + c.rest;
+    ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
+    run_options options;
+    options.stdin_kind = stream::file;
+    options.input_file = fd;
+    expect_exit(run_program(options), c.out, c.err, c.code);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(c.used.size()));
+    std::fclose(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interaction, InputFile, testing::ValuesIn(input_files),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

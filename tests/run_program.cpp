@@ -153,6 +153,7 @@ run_result run_program(const run_options& options)
     if (pid == 0) {
         reset_signals();
         if (options.stdin_kind == stream::pipe) ::dup2(in[0], STDIN_FILENO);
+        else if (options.stdin_kind == stream::file) ::dup2(options.input_file, STDIN_FILENO);
         else ::close(STDIN_FILENO);
         if (options.stdout_kind == stream::closed) ::close(STDOUT_FILENO);
         else ::dup2(out[1], STDOUT_FILENO);

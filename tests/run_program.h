@@ -28,6 +28,9 @@ enum class stream {
     // A pipe in non-blocking mode, full when the program starts; the test
     // begins to empty it only after held_output. For standard error.
     full_pipe,
+    // The open file run_options::input_file, whose offset the program
+    // shares with the test. For standard input.
+    file,
 };
 
 constexpr std::chrono::milliseconds held_output{300};
@@ -36,6 +39,7 @@ struct run_options {
     std::string input;           // bytes for standard input
     bool repeat_input = false;   // send `input` again and again until the program stops reading
     stream stdin_kind = stream::pipe;
+    int input_file = -1;
     stream stdout_kind = stream::pipe;
     stream stderr_kind = stream::pipe;
     // The test stops reading standard output (it closes the pipe) after
