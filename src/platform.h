@@ -1,6 +1,8 @@
 // What the quiz asks of the operating system, and nothing more: reading
-// standard input, writing standard output and the report on standard
-// error, and whether the player reads them on a terminal. Each kind of
+// standard input and giving back to a file what was read beyond the last
+// line used, writing standard output and the report on standard error,
+// whether the player reads them on a terminal, and when the program was
+// continued after a stop. Each kind of
 // system has one implementation of it (platform_posix.cpp,
 // platform_windows.cpp); the rest of the program is plain C++.
 #pragma once
@@ -19,14 +21,17 @@ void open_streams();
 // reading fails.
 std::size_t read_input(char* into, std::size_t size);
 
-// What read_input returns, having read nothing, once the program has been
-// stopped (Ctrl-Z) and continued again in the terminal's foreground (fg)
-// since read_input last returned. Meanwhile others (the shell) may have
-// written to the screen. Only after notice_continue.
+// What read_input returns, having read nothing, when the program has been
+// stopped (Ctrl-Z) and continued in the terminal's foreground (fg) since
+// it last returned `continued`: at the latest when it would wait for
+// input. Meanwhile others (the shell) may have written to the screen, and
+// the caller shows again what waits for an answer. Only after
+// notice_continue.
 inline constexpr std::size_t continued = static_cast<std::size_t>(-1);
 
-// From now on, read_input returns `continued` as told there. Where the
-// system does not stop and continue programs, it does nothing.
+// From now on, read_input returns `continued` as told there; called once,
+// when standard output is a terminal. Where the system does not stop and
+// continue programs, it does nothing.
 void notice_continue();
 
 // Writes all `size` bytes to standard output, waiting while it is full.

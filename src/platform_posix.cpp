@@ -49,10 +49,11 @@ int write_all(int fd, const char* bytes, std::size_t size)
 
 // A continued program is noticed in the one place where it waits for the
 // player: SIGCONT stays blocked, and only pselect(2), waiting for input,
-// lets it in, atomically. So a continue that comes while the program is
-// stopped inside that wait, or at any moment before it, always ends the
-// wait; with the signal let in everywhere, one that came between a check
-// of the flag and a blocking read(2) would be missed until the next line.
+// lets it in, atomically. So a continue, whether the program stopped in
+// that wait or anywhere else, ends the next wait that has to block, or
+// comes right out of the one it stopped in; with the signal let in
+// everywhere, one that came between a check of the flag and a blocking
+// read(2) would be missed until the next line.
 bool noticing_continue = false;
 sigset_t mask_while_waiting;  // the program's signal mask, SIGCONT let in
 volatile std::sig_atomic_t was_continued = 0;

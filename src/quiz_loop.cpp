@@ -41,7 +41,7 @@ struct input_buffer {
     std::size_t capacity = 0;
     std::size_t begin = 0;  // start of what has not been answered yet
     std::size_t end = 0;    // end of what has been read
-    bool at_end = false;    // read(2) returned 0
+    bool at_end = false;    // the input has ended: platform::read_input returned 0
     bool after_cr = false;  // the last answer ended at a CR: an LF next belongs to it
 };
 
@@ -54,10 +54,11 @@ bool screen = false;
 
 // Whether standard input ended, or reading it failed, while the terminal's
 // cursor was on a line of the dialogue: after a prompt without a line end,
-// or after part of an answer (handed over by one Ctrl-D). A terminal
-// echoes nothing for Ctrl-D, so its cursor is then still on that line, and
-// the report must not start there. Set only where the input ends or
-// fails, so that reading an answer costs no more.
+// or, for a failed read, after part of an answer handed over by one Ctrl-D.
+// (At the end of input such an answer is complete, and ask ends its line.)
+// A terminal echoes nothing for Ctrl-D, so its cursor is then still on that
+// line, and the report must not start there. Set only where the input ends
+// or fails, so that reading an answer costs no more.
 bool input_ended_on_prompt_line = false;
 
 // ---------------------------------------------------------------------------
