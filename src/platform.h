@@ -1,6 +1,8 @@
 // What the quiz asks of the operating system, and nothing more: reading
-// standard input, writing standard output and the report on standard
-// error, and whether the player reads them on a terminal. Each kind of
+// standard input and giving back to a file what was read beyond the last
+// line used, writing standard output and the report on standard error,
+// whether the player reads them on a terminal, and when the program was
+// continued after a stop. Each kind of
 // system has one implementation of it (platform_posix.cpp,
 // platform_windows.cpp); the rest of the program is plain C++.
 #pragma once
@@ -14,17 +16,38 @@ namespace platform {
 void open_streams();
 
 // Reads at most `size` bytes of standard input into `into`, waiting until
-// there are some. Returns how many, or 0 at the end of input. Throws
-// quiz_failure (input_error) when reading fails.
+// there are some. Returns how many, or 0 at the end of input, or
+// `continued` (see notice_continue). Throws quiz_failure (input_error) when
+// reading fails.
 std::size_t read_input(char* into, std::size_t size);
+
+// What read_input returns, having read nothing, when the program has been
+// stopped (Ctrl-Z) and continued in the terminal's foreground (fg) since
+// it last returned `continued`: at the latest when it would wait for
+// input. Meanwhile others (the shell) may have written to the screen, and
+// the caller shows again what waits for an answer. Only after
+// notice_continue.
+inline constexpr std::size_t continued = static_cast<std::size_t>(-1);
+
+// From now on, read_input returns `continued` as told there; called once,
+// when standard output is a terminal. Where the system does not stop and
+// continue programs, it does nothing.
+void notice_continue();
 
 // Writes all `size` bytes to standard output, waiting while it is full.
 // Throws quiz_failure (output_error) when writing fails.
 void write_output(const char* bytes, std::size_t size);
 
-// Writes the report, one line, to standard error. A failure there has
-// nowhere left to be told, so it is ignored.
+// Writes the report, one line, to standard error, waiting while it is
+// full, as write_output does. A failure there has nowhere left to be told,
+// so it is ignored.
 void write_report(std::string_view line);
+
+// Moves standard input's position back over the last `unused` bytes read,
+// so that whoever reads the input next starts with them, when standard
+// input is a file that can seek. A pipe or a terminal cannot take bytes
+// back: there it does nothing, and so it does when moving fails.
+void give_back_input(std::size_t unused);
 
 // Whether standard output, and standard error, is a terminal.
 bool output_is_terminal();

@@ -41,18 +41,24 @@ struct input_buffer {
     std::size_t capacity = 0;
     std::size_t begin = 0;  // start of what has not been answered yet
     std::size_t end = 0;    // end of what has been read
-    bool at_end = false;    // read(2) returned 0
+    bool at_end = false;    // the input has ended: platform::read_input returned 0
     bool after_cr = false;  // the last answer ended at a CR: an LF next belongs to it
 };
 
 output_buffer out;
 input_buffer in;
 
-// Whether standard input ended while a prompt without a line end waited
-// for its answer: with no answer at all, or in the middle of one (Ctrl-D
-// after a few keys). A terminal echoes nothing for Ctrl-D, so its cursor is
-// then still on the prompt's line, and the report must not start there.
-// Set only where the input ends, so that reading an answer costs no more.
+// Whether standard output is a terminal, where the player reads the
+// dialogue beside the echo of what they type. Set once, at the start.
+bool screen = false;
+
+// Whether standard input ended, or reading it failed, while the terminal's
+// cursor was on a line of the dialogue: after a prompt without a line end,
+// or, for a failed read, after part of an answer handed over by one Ctrl-D.
+// (At the end of input such an answer is complete, and ask ends its line.)
+// A terminal echoes nothing for Ctrl-D, so its cursor is then still on that
+// line, and the report must not start there. Set only where the input ends
+// or fails, so that reading an answer costs no more.
 bool input_ended_on_prompt_line = false;
 
 // ---------------------------------------------------------------------------
@@ -83,8 +89,10 @@ void put(std::string_view text)
 // Reads more of standard input after data[begin, end), which moves to the
 // front of the buffer. Flushes standard output first, since read(2) may
 // block: whatever the program has written, the prompt above all, is then on
-// the screen while it waits. Returns false at the end of input.
-bool read_more()
+// the screen while it waits, and is shown again when the program is
+// continued after a stop. Returns false at the end of input. `prompt`
+// waits for its answer, of which some has come when `typed`.
+bool read_more(std::string_view prompt, bool typed)
 {
     if (in.at_end) return false;
     if (in.begin > 0) {
@@ -100,10 +108,28 @@ bool read_more()
         in.data = data;
         in.capacity = capacity;
     }
-    flush_output();
-    // At most 1 MiB a time, so that a long line is searched for its end
-    // while it is still in the cache.
-    const std::size_t got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
+    std::size_t got;
+    for (;;) {
+        flush_output();
+        try {
+            // At most 1 MiB a time, so that a long line is searched for its
+            // end while it is still in the cache.
+            got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
+        } catch (const quiz_failure&) {
+            // The report of a failed read is placed as at the end of input.
+            input_ended_on_prompt_line = typed || !prompt.ends_with('\n');
+            throw;
+        }
+        if (got != platform::continued) break;
+        // Continued after a stop (Ctrl-Z, then fg): the shell has written
+        // its own lines meanwhile and left the cursor at the start of a
+        // line, so the prompt, the whole question line for the question,
+        // is shown again there. A CR first puts it at the line's start if
+        // nothing moved the cursor, over the same prompt. What the player
+        // had typed and handed over with one Ctrl-D is not shown again.
+        put("\r");
+        put(prompt);
+    }
     in.end += got;
     in.at_end = got == 0;
     return got > 0;
@@ -147,7 +173,7 @@ void report(std::string_view cause)
 {
     // At a terminal left on a prompt's line, the report first moves to a
     // line of its own; through pipes and files it is the line alone.
-    const bool own_line = input_ended_on_prompt_line && platform::output_is_terminal() && platform::error_is_terminal();
+    const bool own_line = input_ended_on_prompt_line && screen && platform::error_is_terminal();
     platform::write_report((own_line ? "\n" : "") + report_line(cause));
 }
 
@@ -177,7 +203,7 @@ std::string_view ask(std::string_view prompt)
     shrink_input();
     if (in.after_cr) {
         in.after_cr = false;
-        if ((in.begin != in.end || read_more()) && in.data[in.begin] == '\n') ++in.begin;
+        if ((in.begin != in.end || read_more(prompt, false)) && in.data[in.begin] == '\n') ++in.begin;
     }
     std::size_t scanned = 0;  // bytes after begin that hold no line end
     for (;;) {
@@ -196,9 +222,19 @@ std::string_view ask(std::string_view prompt)
             return answer;
         }
         scanned = in.end - in.begin;
-        if (!read_more()) {
-            input_ended_on_prompt_line = !prompt.ends_with('\n');
-            if (scanned == 0) throw quiz_failure(failure_kind::end_of_input);
+        if (!read_more(prompt, scanned > 0)) {
+            if (scanned == 0) {
+                input_ended_on_prompt_line = !prompt.ends_with('\n');
+                throw quiz_failure(failure_kind::end_of_input);
+            }
+            // The answer ends with the input: the last line without a line
+            // end, or at a terminal keys ended by Ctrl-D twice. Only now is
+            // it complete; a single Ctrl-D hands over what was typed and
+            // the answer goes on. The terminal's cursor is still after the
+            // answer, and at a terminal the line end that was never typed
+            // goes out here, so that what follows does not run on from the
+            // answer ("55.0 is even or odd?" after an answer of 5).
+            if (screen) put("\n");
             const std::string_view answer(in.data + in.begin, scanned);
             in.begin = in.end;
             return answer;
@@ -255,13 +291,23 @@ int run_quiz()
 int quiz_main()
 {
     platform::open_streams();
+    screen = platform::output_is_terminal();
+    if (screen) platform::notice_continue();
+    int status;
     try {
-        const int status = run_quiz();
+        status = run_quiz();
         flush_output();
-        return status;
     } catch (const quiz_failure& failure) {
-        return fail(failure.what());
+        status = fail(failure.what());
     } catch (const std::bad_alloc&) {
-        return fail(failure_cause(failure_kind::out_of_memory));
+        status = fail(failure_cause(failure_kind::out_of_memory));
     }
+    // Input is read in big blocks, beyond the last line used. From a file,
+    // what is left after that line goes back, so that a command after the
+    // quiz reads on from there, as `{ even-odd-quiz; cat; } < answers.txt`
+    // does. The last line used is the last answer, the unreadable number
+    // included; its line end is used too, save the LF of a CR LF whose CR
+    // was the last byte read: that LF has not been looked at, and stays.
+    platform::give_back_input(in.end - in.begin);
+    return status;
 }

@@ -4,9 +4,12 @@
 #include <string_view>
 
 // The program: plays the quiz, and when it fails writes one line saying why
-// to standard error. At a terminal where the input ended on a prompt's line,
-// a line end comes first, so that the report starts a line of its own.
-// Returns the exit status, 0 after "program exited" and 1 after a failure.
+// to standard error. At a terminal where the input ended, or reading it
+// failed, on a prompt's line, a line end comes first, so that the report
+// starts a line of its own. When standard input is a file that can seek,
+// its position is left just after the last line used, for whoever reads
+// it next. Returns the exit status, 0 after "program exited" and 1 after
+// a failure.
 // main() only calls it.
 int quiz_main();
 
@@ -22,7 +25,11 @@ constexpr long short_line = 32;
 
 // Writes the prompt, makes all output visible, and reads one line of
 // standard input. The line ends at LF, CR LF or a lone CR, none of which
-// belongs to the answer. The answer stays valid until the next call.
+// belongs to the answer; the last line may also end with the input. When
+// standard output is a terminal, an answer that ends with the input is
+// followed there by the line end the player never typed, and a program
+// continued after a stop (Ctrl-Z, fg) while it waits shows the prompt
+// again. The answer stays valid until the next call.
 std::string_view ask(std::string_view prompt);
 
 // Whether the guess is right: "even" for a finite whole multiple of 2, zero

@@ -1,12 +1,21 @@
 // The quiz live, as a player at a terminal or a script answering prompt by
 // prompt: every prompt must be out before the program waits for its answer,
-// a line end must be acted on at once, Ctrl-C must end the program, and a
-// report at the end must start a line of its own on the player's screen.
+// a line end must be acted on at once, Ctrl-C must end the program, nothing
+// on the player's screen may run on from a prompt or an answer ended by
+// Ctrl-D, a program stopped and continued shows its prompt again, the
+// report must come out whole, and a file of answers must be left for the
+// next reader just after the last line used.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -119,6 +128,43 @@ INSTANTIATE_TEST_SUITE_P(Interaction, CtrlC,
                              return channel_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
                          });
 
+// The prompt waiting for script[i].answer.
+const std::vector<std::string> waiting = {ask_number, ask_guess("4.0"), ask_again,
+                                          ask_number, ask_guess("7.0"), ask_again};
+
+class StopAndContinue : public testing::TestWithParam<channel> {};
+
+// The program is stopped and continued (Ctrl-Z, fg) while it waits at each
+// prompt. At a terminal, where the shell writes its own lines meanwhile, it
+// shows the waiting prompt again from the start of a line; the game goes
+// on as before. Through pipes nothing more is written.
+TEST_P(StopAndContinue, ShowsTheWaitingPromptAgainAtATerminal)
+{
+    const channel kind = GetParam();
+    live_program program(kind);
+    std::string shown = opening;
+    EXPECT_EQ(program.output_until(shown.size()), shown) << "the first prompt did not appear";
+    for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
+        program.stop_and_continue();
+        if (kind != channel::pipe) {
+            shown += "\r" + waiting[i];
+            EXPECT_EQ(program.output_until(shown.size()), shown) << "continued at prompt " << i;
+        }
+        answer(program, i, typings[0]);
+        shown += script[i].reply;
+        EXPECT_EQ(program.output_until(shown.size()), shown)
+            << "after the answer " << testing::PrintToString(script[i].answer);
+    }
+    const int status = program.wait();
+    EXPECT_EQ(describe(status), "exited with status 0");
+    EXPECT_FALSE(program.timed_out());
+    EXPECT_EQ(program.output(), shown);
+    EXPECT_EQ(program.errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(channel::pipe, channel::terminal),
+                         [](const auto& info) { return channel_name(info.param); });
+
 // What a terminal shows of text written to it: each LF as CR LF.
 std::string on_screen(std::string_view text)
 {
@@ -129,37 +175,51 @@ std::string on_screen(std::string_view text)
 
 const std::string at_terminal_end_of_input = on_screen(report_line(failure_kind::end_of_input));
 
-struct end_at_terminal {
+struct keys_at_terminal {
     const char* name;
     std::size_t answered;  // answers of the script typed first, each ended by Enter
     std::string keys;      // then typed at the next prompt
     std::string tail;      // all the terminal shows after that prompt
+    int code = 1;          // the exit status
 };
 
-const end_at_terminal ends_at_terminal[] = {
+void PrintTo(const keys_at_terminal& c, std::ostream* os) { *os << c.name; }
+
+// How the input ends, at each prompt, and the report on the terminal.
+const keys_at_terminal reports_at_terminal[] = {
     // Ctrl-D echoes nothing: the cursor is still on the prompt's line.
     {"CtrlDAtNumber", 0, "\x04", "\r\n" + at_terminal_end_of_input},
     // The question ends with a line end, so the cursor starts a line already.
     {"CtrlDAtGuess", 1, "\x04", at_terminal_end_of_input},
     {"CtrlDAtPlayAgain", 2, "\x04", "\r\n" + at_terminal_end_of_input},
     // The first Ctrl-D hands "ab" over without a line end; the second ends
-    // the input.
+    // the input, and with it the answer, whose line the program ends.
     {"CtrlDTwiceAfterTyping", 0, "ab\x04\x04", "ab\r\n" + on_screen(report_line(failure_kind::unreadable_number, "\"ab\""))},
-    // The number cut short still reads; the input then ends at the
-    // question, whose own line end has left the cursor at a line start.
-    {"CtrlDTwiceAfterANumber", 0, "4\x04\x04", "4" + on_screen(ask_guess("4.0")) + at_terminal_end_of_input},
     // Enter has moved the cursor to a new line: no blank line before the report.
     {"UnreadableNumberAndEnter", 0, "ab\n", "ab\r\n" + on_screen(report_line(failure_kind::unreadable_number, "\"ab\""))},
 };
 
-class ReportAtTerminal : public testing::TestWithParam<end_at_terminal> {};
+// Answers ended by Ctrl-D twice instead of Enter, at each prompt: the
+// program ends the answer's line, so that what follows does not run on
+// from it ("44.0 is even or odd?" after an answer of 4).
+const keys_at_terminal answers_ended_by_ctrl_d[] = {
+    {"Number", 0, "4\x04\x04", "4\r\n" + on_screen(ask_guess("4.0")) + at_terminal_end_of_input},
+    {"Guess", 1, "even\x04\x04", "even\r\n" + on_screen(right_verdict + ask_again) + "\r\n" + at_terminal_end_of_input},
+    {"PlayAgainYes", 2, "y\x04\x04", "y\r\n" + on_screen(header + ask_number) + "\r\n" + at_terminal_end_of_input},
+    {"PlayAgainNo", 2, "n\x04\x04", "n\r\n" + on_screen(goodbye), 0},
+    // One Ctrl-D hands "4" over but does not end the answer: the 2 typed
+    // next belongs to it, on the same line.
+    {"OnceThenMoreKeys", 0, "4\x04" "2\n\x04", "42\r\n" + on_screen(ask_guess("42.0")) + at_terminal_end_of_input},
+};
 
-// The report goes to the same terminal as the dialogue and must start a
-// line of its own, never the end of a prompt's line, and never after a
-// blank line.
-TEST_P(ReportAtTerminal, StartsALineOfItsOwn)
+class AtTerminal : public testing::TestWithParam<keys_at_terminal> {};
+
+// Standard error goes to the same terminal as the dialogue. What follows
+// a prompt without a line end, or an answer without Enter, starts a line
+// of its own, and never after a blank line.
+TEST_P(AtTerminal, NothingRunsOnFromAPromptOrAnAnswer)
 {
-    const end_at_terminal& c = GetParam();
+    const keys_at_terminal& c = GetParam();
     live_program program(channel::cooked_terminal, live_program::error_stream::terminal);
     std::string shown = opening;
     EXPECT_EQ(program.output_until(on_screen(shown).size()), on_screen(shown)) << "the first prompt did not appear";
@@ -171,12 +231,45 @@ TEST_P(ReportAtTerminal, StartsALineOfItsOwn)
     }
     program.send(c.keys);
     const int status = program.wait();
-    EXPECT_EQ(describe(status), "exited with status 1");
+    EXPECT_EQ(describe(status), "exited with status " + std::to_string(c.code));
     EXPECT_FALSE(program.timed_out());
     EXPECT_EQ(program.output(), on_screen(shown) + c.tail);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interaction, ReportAtTerminal, testing::ValuesIn(ends_at_terminal),
+INSTANTIATE_TEST_SUITE_P(Report, AtTerminal, testing::ValuesIn(reports_at_terminal),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AnswerEndedByCtrlD, AtTerminal, testing::ValuesIn(answers_ended_by_ctrl_d),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct unreadable_input {
+    const char* name;
+    live_program::input_stream input;
+    int error;  // what reading it fails with
+};
+
+const unreadable_input unreadable_inputs[] = {
+    {"Directory", live_program::input_stream::directory, EISDIR},
+    {"Closed", live_program::input_stream::closed, EBADF},
+};
+
+void PrintTo(const unreadable_input& c, std::ostream* os) { *os << c.name; }
+
+class ReadFailureAtTerminal : public testing::TestWithParam<unreadable_input> {};
+
+// Reading fails at the first prompt, on the terminal's dialogue: the
+// report says why, on a line of its own, as at the end of input.
+TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
+{
+    const unreadable_input& c = GetParam();
+    live_program program(channel::cooked_terminal, live_program::error_stream::terminal, c.input);
+    const int status = program.wait();
+    EXPECT_EQ(describe(status), "exited with status 1");
+    EXPECT_FALSE(program.timed_out());
+    const std::string reason = std::generic_category().message(c.error);
+    EXPECT_EQ(program.output(), on_screen(opening) + "\r\n" + on_screen(report_line(failure_kind::input_error, reason)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Interaction, ReadFailureAtTerminal, testing::ValuesIn(unreadable_inputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // With standard error away from the terminal (in a log, say) the report is
@@ -192,5 +285,72 @@ TEST(Interaction, ReportAwayFromTheTerminalIsItsLineAlone)
     EXPECT_EQ(program.output(), on_screen(opening));
     EXPECT_EQ(program.errors(), report_line(failure_kind::end_of_input));
 }
+
+// Standard error is a pipe left in non-blocking mode and full when the
+// program fails, as a terminal stopped with Ctrl-S can be: the report
+// waits until the reader makes room, and then comes out whole.
+TEST(Interaction, ReportWaitsForRoomOnStandardError)
+{
+    run_options options;
+    options.input = "abc\n";
+    options.stderr_kind = stream::full_pipe;
+    expect_exit(run_program(options), opening, report_line(failure_kind::unreadable_number, "\"abc\""), 1);
+}
+
+struct input_file_case {
+    const char* name;
+    std::string used;  // the lines the game uses
+    std::string rest;  // what is left for the next reader
+    std::string out;
+    std::string err;
+    int code;
+};
+
+void PrintTo(const input_file_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string won_game = turn("4.0", true) + goodbye;
+const std::string long_spaces(200'000, ' ');
+// The program's first read of a file: 64 KiB.
+constexpr std::size_t first_read = 1 << 16;
+const std::string cr_at_first_read_end = "4\neven\nn\r";
+
+const input_file_case input_files[] = {
+    {"LfLines", "4\neven\nn\n", "rest\n", won_game, "", 0},
+    {"CrLfLines", "4\r\neven\r\nn\r\n", "rest\r\n", won_game, "", 0},
+    {"LoneCrLines", "4\reven\rn\r", "rest\r", won_game, "", 0},
+    {"UnreadableNumber", "abc\n", "4\neven\nn\n", opening, report_line(failure_kind::unreadable_number, "\"abc\""), 1},
+    {"EndOfInput", "4\neven\n", "", turn("4.0", true), report_line(failure_kind::end_of_input), 1},
+    // Lines longer than a read, and more left than one read holds.
+    {"LongLines", long_spaces + "4\neven\n" + long_spaces + "y\n4\neven\nn\n", long_spaces + "\n",
+     turn("4.0", true) + won_game, "", 0},
+    // The last answer's CR is the last byte of the first read: the LF
+    // after it was never looked at, so it stays for the next reader.
+    {"LfNotYetReadStays", std::string(first_read - cr_at_first_read_end.size(), ' ') + cr_at_first_read_end, "\nrest\n",
+     won_game, "", 0},
+};
+
+class InputFile : public testing::TestWithParam<input_file_case> {};
+
+// Standard input is a file that the test shares, as in
+// `{ even-odd-quiz; cat; } < answers.txt`: after the game, however it
+// ends, the file's offset is just after the last line used.
+TEST_P(InputFile, IsLeftJustAfterTheLastLineUsed)
+{
+    const input_file_case& c = GetParam();
+    std::FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int fd = fileno(file);
+    const std::string content = c.used + c.rest;
+    ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
+    run_options options;
+    options.stdin_kind = stream::file;
+    options.input_file = fd;
+    expect_exit(run_program(options), c.out, c.err, c.code);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(c.used.size()));
+    std::fclose(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interaction, InputFile, testing::ValuesIn(input_files),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -136,12 +136,24 @@ run_result run_program(const run_options& options)
     if (options.stdout_kind == stream::dev_full && (out[1] = ::open("/dev/full", O_WRONLY | O_CLOEXEC)) < 0)
         fail("open /dev/full");
     make_pipe(err);
+    // The bytes that fill a full_pipe, left out of result.err.
+    std::size_t filler = 0;
+    if (options.stderr_kind == stream::full_pipe) {
+        ::fcntl(err[1], F_SETFL, ::fcntl(err[1], F_GETFL) | O_NONBLOCK);
+        const std::string bytes(1 << 16, 'x');
+        for (std::size_t size = bytes.size(); size > 0;) {
+            const ssize_t done = ::write(err[1], bytes.data(), size);
+            if (done > 0) filler += static_cast<std::size_t>(done);
+            else size /= 2;
+        }
+    }
 
     const pid_t pid = ::fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
         reset_signals();
         if (options.stdin_kind == stream::pipe) ::dup2(in[0], STDIN_FILENO);
+        else if (options.stdin_kind == stream::file) ::dup2(options.input_file, STDIN_FILENO);
         else ::close(STDIN_FILENO);
         if (options.stdout_kind == stream::closed) ::close(STDOUT_FILENO);
         else ::dup2(out[1], STDOUT_FILENO);
@@ -162,6 +174,7 @@ run_result run_program(const run_options& options)
 
     run_result result;
     const auto deadline = clock::now() + options.time_limit;
+    const auto err_release = clock::now() + (filler > 0 ? held_output : std::chrono::milliseconds{0});
     std::size_t sent = 0;
     while (from_program >= 0 || err_from_program >= 0) {
         pollfd fds[3];
@@ -171,10 +184,11 @@ run_result run_program(const run_options& options)
         };
         watch(to_program, POLLOUT);
         watch(from_program, POLLIN);
-        watch(err_from_program, POLLIN);
-        const int ready = ::poll(fds, count, milliseconds_until(deadline));
+        const bool held = clock::now() < err_release;
+        if (!held) watch(err_from_program, POLLIN);
+        const int ready = ::poll(fds, count, milliseconds_until(held ? std::min(deadline, err_release) : deadline));
         if (ready < 0 && errno != EINTR) fail("poll");
-        if (ready == 0) break;  // out of time: reap() kills it
+        if (ready == 0 && !held) break;  // out of time: reap() kills it
         for (nfds_t i = 0; i < count; ++i) {
             if (fds[i].revents == 0) continue;
             if (fds[i].fd == to_program) {
@@ -202,6 +216,7 @@ run_result run_program(const run_options& options)
     close_fd(from_program);
     close_fd(err_from_program);
     result.status = reap(pid, deadline, result.timed_out);
+    result.err.erase(0, filler);
     return result;
 }
 
@@ -253,7 +268,7 @@ std::string line_fault(std::string_view text)
     return "";
 }
 
-live_program::live_program(channel kind, error_stream errors_to) : kind_(kind)
+live_program::live_program(channel kind, error_stream errors_to, input_stream input) : kind_(kind)
 {
     prepare_test_process();
     if (kind == channel::pipe && errors_to == error_stream::terminal)
@@ -302,6 +317,13 @@ live_program::live_program(channel kind, error_stream errors_to) : kind_(kind)
             ::dup2(out[1], STDOUT_FILENO);
         }
         if (errors_to == error_stream::pipe) ::dup2(err[1], STDERR_FILENO);
+        if (input == input_stream::directory) {
+            const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
+            if (directory < 0 || ::dup2(directory, STDIN_FILENO) < 0) ::_exit(126);
+            ::close(directory);
+        } else if (input == input_stream::closed) {
+            ::close(STDIN_FILENO);
+        }
         exec_program();
     }
     close_fd(slave);
@@ -383,6 +405,16 @@ void live_program::interrupt()
 {
     if (kind_ != channel::pipe) send("\x03");
     else ::kill(pid_, SIGINT);
+}
+
+void live_program::stop_and_continue()
+{
+    if (::kill(pid_, SIGSTOP) < 0) fail("kill SIGSTOP");
+    int status = 0;
+    while (::waitpid(pid_, &status, WUNTRACED) < 0)
+        if (errno != EINTR) fail("waitpid");
+    if (!WIFSTOPPED(status)) throw std::runtime_error("the program " + describe(status) + " instead of stopping");
+    if (::kill(pid_, SIGCONT) < 0) fail("kill SIGCONT");
 }
 
 int live_program::wait(std::chrono::milliseconds time_limit)

@@ -25,13 +25,23 @@ enum class stream {
     pipe,      // a pipe to or from the test
     closed,    // the descriptor is not open at all
     dev_full,  // /dev/full: every write fails with ENOSPC
+    // A pipe in non-blocking mode, full when the program starts; the test
+    // begins to empty it only after held_output. For standard error.
+    full_pipe,
+    // The open file run_options::input_file, whose offset the program
+    // shares with the test. For standard input.
+    file,
 };
+
+constexpr std::chrono::milliseconds held_output{300};
 
 struct run_options {
     std::string input;           // bytes for standard input
     bool repeat_input = false;   // send `input` again and again until the program stops reading
     stream stdin_kind = stream::pipe;
+    int input_file = -1;
     stream stdout_kind = stream::pipe;
+    stream stderr_kind = stream::pipe;
     // The test stops reading standard output (it closes the pipe) after
     // this many bytes.
     std::size_t stdout_limit = std::numeric_limits<std::size_t>::max();
@@ -83,7 +93,12 @@ public:
     // dialogue (output()).
     enum class error_stream { pipe, terminal };
 
-    explicit live_program(channel kind, error_stream errors_to = error_stream::pipe);
+    // Where standard input comes from: the channel, or, so that reading it
+    // fails, a directory (EISDIR) or no descriptor at all (EBADF).
+    enum class input_stream { channel, directory, closed };
+
+    explicit live_program(channel kind, error_stream errors_to = error_stream::pipe,
+                          input_stream input = input_stream::channel);
     ~live_program();
     live_program(const live_program&) = delete;
     live_program& operator=(const live_program&) = delete;
@@ -98,6 +113,12 @@ public:
 
     // Ctrl-C: the interrupt character on the terminal; SIGINT on a pipe.
     void interrupt();
+
+    // Stops the program (SIGSTOP), waits until it has stopped, and
+    // continues it (SIGCONT), as Ctrl-Z and fg do in a shell. SIGTSTP would
+    // not do: the program leads a session of its own here, and a system
+    // ignores it for such a process.
+    void stop_and_continue();
 
     // Waits for the end of the program, collecting the rest of its output,
     // and returns its wait status. When time runs out the program is killed
