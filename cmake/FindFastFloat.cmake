@@ -7,6 +7,11 @@
 # the headers state it; releases before 5 do not) and the INTERFACE target
 # FastFloat::fast_float.
 find_path(FastFloat_INCLUDE_DIR NAMES fast_float/fast_float.h)
+# Headers alone serve every target: a cross build whose target root has
+# none takes the build machine's.
+if(NOT FastFloat_INCLUDE_DIR AND CMAKE_CROSSCOMPILING)
+  find_path(FastFloat_INCLUDE_DIR NAMES fast_float/fast_float.h NO_CMAKE_FIND_ROOT_PATH)
+endif()
 mark_as_advanced(FastFloat_INCLUDE_DIR)
 
 if(FastFloat_INCLUDE_DIR AND EXISTS "${FastFloat_INCLUDE_DIR}/fast_float/float_common.h")
