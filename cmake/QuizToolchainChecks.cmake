@@ -60,7 +60,11 @@ function(quiz_choose_link kind_var compile_var link_var)
   set(kind dynamic)
   set(compile "")
   set(link "")
-  quiz_check_options(QUIZ_LINKS_STATIC_PIE "${CMAKE_CXX_COMPILE_OPTIONS_PIE}" "-static-pie")
+  # A static PIE is an ELF program's way to start without a loader; MinGW
+  # takes -static-pie for -static -pie, which makes no such thing.
+  if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    quiz_check_options(QUIZ_LINKS_STATIC_PIE "${CMAKE_CXX_COMPILE_OPTIONS_PIE}" "-static-pie")
+  endif()
   if(QUIZ_LINKS_STATIC_PIE)
     set(kind static-pie)
     set(compile ${CMAKE_CXX_COMPILE_OPTIONS_PIE})

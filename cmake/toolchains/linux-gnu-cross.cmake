@@ -4,6 +4,7 @@
 # target's programs, with the same library folder.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${quiz_processor})
+set(CMAKE_C_COMPILER ${quiz_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${quiz_triple}-g++)
 set(CMAKE_FIND_ROOT_PATH /usr/${quiz_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
