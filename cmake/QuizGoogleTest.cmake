@@ -5,25 +5,16 @@
 # (libc++), builds its own from the sources in QUIZ_GTEST_SOURCE_DIR
 # (Debian's googletest package puts them in /usr/src/googletest).
 include_guard(GLOBAL)
-include(CheckCXXSourceCompiles)
 
 set(QUIZ_GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest's sources, built when no installed GoogleTest fits")
 
 if(NOT CMAKE_CROSSCOMPILING)
-  find_package(GTest QUIET)
-  if(TARGET GTest::gtest_main)
-    set(CMAKE_REQUIRED_LIBRARIES GTest::gtest_main)
-    set(CMAKE_REQUIRED_QUIET ON)
-    check_cxx_source_compiles([[
-#include <gtest/gtest.h>
-TEST(Probe, Links) { EXPECT_EQ(1, 1); }
-]] QUIZ_INSTALLED_GTEST_LINKS)
-    unset(CMAKE_REQUIRED_LIBRARIES)
-    unset(CMAKE_REQUIRED_QUIET)
-    if(QUIZ_INSTALLED_GTEST_LINKS)
-      message(STATUS "GoogleTest: installed, ${GTest_DIR}")
-      return()
-    endif()
+  add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/gtest-probe" "${PROJECT_BINARY_DIR}/gtest-probe")
+  if(QUIZ_INSTALLED_GTEST_LINKS)
+    find_package(GTest QUIET)
+    message(STATUS "GoogleTest: installed, ${QUIZ_INSTALLED_GTEST_DIR}")
+    return()
+  elseif(DEFINED CACHE{QUIZ_INSTALLED_GTEST_LINKS})
     message(STATUS "GoogleTest: the installed one does not link with this toolchain")
   endif()
 endif()
