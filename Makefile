@@ -1,16 +1,33 @@
-# Thin wrapper over CMake. `make` builds build/even-odd-quiz.
+# Thin wrapper over CMake. `make` builds build/even-odd-quiz; it needs a
+# C++20 compiler and CMake, nothing else.
 BUILD ?= build
 CMAKE_FLAGS ?=
-JOBS ?= $(shell nproc)
+# Jobs: one per processor, two where the count cannot be found.
+ifeq ($(origin JOBS),undefined)
+JOBS := $(shell nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
+endif
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure run install test test-sanitize fuzz bench unicode-tables clean
+.PHONY: all configure run install test test-sanitize test-libcxx test-cross fuzz bench unicode-tables clean
+
+# $(call configure,DIR,OPTIONS) configures DIR with OPTIONS and CMAKE_FLAGS
+# the first time, and again whenever these differ from what DIR was last
+# configured with (DIR/cmake-flags), so flags given on the command line
+# always take effect. A value once set stays in DIR's cache until it is
+# set again or DIR is removed (`make clean`).
+define configure
+@flags='$(2) $(subst ','\'',$(CMAKE_FLAGS))'; \
+	if [ ! -f $(1)/CMakeCache.txt ] || [ "$$flags" != "$$(cat $(1)/cmake-flags 2>/dev/null)" ]; then \
+		echo "cmake -S . -B $(1) $$flags"; \
+		cmake -S . -B $(1) $(2) $(CMAKE_FLAGS) && printf '%s\n' "$$flags" >$(1)/cmake-flags; \
+	fi
+endef
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target even-odd-quiz
 
 configure:
-	@test -f $(BUILD)/Makefile || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
 
 run: all
 	./$(BUILD)/even-odd-quiz
@@ -21,26 +38,49 @@ PREFIX ?= /usr/local
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# Needs GoogleTest; says so in one line where it is missing.
 test: configure
+	@if [ -f $(BUILD)/test-libraries-missing ]; then cat $(BUILD)/test-libraries-missing >&2; exit 1; fi
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	@test -f build-sanitize/Makefile || cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_SANITIZE=ON $(CMAKE_FLAGS)
+	$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_SANITIZE=ON)
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-# Runs each fuzz target for FUZZ_SECONDS on top of its committed corpus.
+# Every test but the ICU cross-check, built with clang and LLVM's C++
+# library libc++ (what a macOS build meets), GoogleTest built from source.
+test-libcxx:
+	$(call configure,build-libcxx,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON)
+	cmake --build build-libcxx -j $(JOBS)
+	ctest --test-dir build-libcxx --output-on-failure -j $(JOBS)
+
+# The unit tests, built for TARGET (a toolchain file in
+# cmake/toolchains/), under its emulator; then the end-to-end tests of
+# the host build against TARGET's program, under the same emulator.
+#   make test-cross TARGET=aarch64-linux-gnu   (or s390x-linux-gnu)
+TARGET ?= aarch64-linux-gnu
+test-cross: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dialogue_test interaction_test hostile_input_test
+	$(call configure,build-$(TARGET),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TARGET).cmake -DCMAKE_BUILD_TYPE=Release -DQUIZ_HOST_TESTS_DIR=$(abspath $(BUILD))/tests)
+	cmake --build build-$(TARGET) -j $(JOBS)
+	ctest --test-dir build-$(TARGET) --output-on-failure -j $(JOBS)
+
+# Runs each fuzz target for FUZZ_SECONDS on top of its committed corpus,
+# built with the first clang++ found that has libFuzzer (or FUZZ_CXX).
 FUZZ_SECONDS ?= 60
 fuzz:
-	@test -f build-fuzz/Makefile || CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	$(if $(FUZZ_CXX),,$(eval FUZZ_CXX := $(shell tests/fuzz/find_clang.sh)))
+	@test -n "$(FUZZ_CXX)"
+	$(call configure,build-fuzz,-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON -DBUILD_TESTING=OFF)
 	cmake --build build-fuzz -j $(JOBS)
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # Micro-benchmarks and whole-program measurements, printed as ratios.
 bench:
-	@test -f build-bench/Makefile || cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUIZ_BENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	$(call configure,build-bench,-DCMAKE_BUILD_TYPE=Release -DQUIZ_BENCH=ON -DBUILD_TESTING=OFF)
 	cmake --build build-bench -j $(JOBS)
 	bench/run.sh build-bench
 
@@ -50,4 +90,4 @@ unicode-tables:
 	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-bench
+	rm -rf $(BUILD) build-*

@@ -1,23 +1,72 @@
-# Tests that run the built program as a player or a script would: through
-# pipes, a pseudo-terminal, closed descriptors and /dev/full.
-add_library(run_program STATIC run_program.cpp)
-target_compile_definitions(run_program PRIVATE QUIZ_PROGRAM="$<TARGET_FILE:even-odd-quiz>")
-target_link_libraries(run_program PUBLIC util GTest::gtest)
-# The end-to-end tests take the report lines and the line-end constant from the program's own headers.
-target_include_directories(run_program PUBLIC ${PROJECT_SOURCE_DIR}/src)
-add_dependencies(run_program even-odd-quiz)
+# Tests that run the program as a player or a script would: through pipes,
+# a pseudo-terminal, closed descriptors and /dev/full, with the same
+# expected bytes for every target.
+#
+# Their harness (run_program.cpp) is a POSIX program of the build machine:
+# it runs the program it was built with, or the one named by QUIZ_PROGRAM
+# in its environment, through the launcher named by QUIZ_LAUNCHER (an
+# emulator and its arguments, separated by spaces). A cross build cannot
+# build it; it runs the harness of a host build (QUIZ_HOST_TESTS_DIR, the
+# `tests` folder of that build) against its own program, under its
+# emulator.
+set(quiz_end_to_end_tests dialogue_test interaction_test hostile_input_test)
 
-foreach(test_name IN ITEMS dialogue_test interaction_test hostile_input_test)
-  add_executable(${test_name} ${test_name}.cpp)
-  target_link_libraries(${test_name} PRIVATE run_program GTest::gtest_main)
-  add_dependencies(${test_name} even-odd-quiz)
-  gtest_discover_tests(${test_name} TEST_PREFIX "${test_name}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
-endforeach()
+# What a Windows program cannot meet, so its end-to-end tests leave it out:
+# a pseudo-terminal (it meets a console instead), /dev/full, and the
+# signals SIGPIPE and SIGINT.
+set(quiz_end_to_end_filter "")
+if(WIN32)
+  set(quiz_end_to_end_filter "--gtest_filter=-*Terminal*:*FullDisk*:*ReaderLeaves*:*CtrlC*")
+endif()
 
-if(QUIZ_STATIC)
+if(NOT CMAKE_CROSSCOMPILING)
+  add_library(run_program STATIC run_program.cpp)
+  target_compile_definitions(run_program PRIVATE QUIZ_PROGRAM="$<TARGET_FILE:even-odd-quiz>")
+  target_link_libraries(run_program PUBLIC GTest::gtest)
+  # The tests take the report lines and the line-end constant from the
+  # program's own headers.
+  target_include_directories(run_program PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # openpty and login_tty: in libutil on glibc, in the C library elsewhere.
+  include(CheckLibraryExists)
+  check_library_exists(util openpty "" QUIZ_OPENPTY_IN_LIBUTIL)
+  if(QUIZ_OPENPTY_IN_LIBUTIL)
+    target_link_libraries(run_program PUBLIC util)
+  endif()
+  add_dependencies(run_program even-odd-quiz)
+
+  foreach(test_name IN LISTS quiz_end_to_end_tests)
+    add_executable(${test_name} ${test_name}.cpp)
+    target_link_libraries(${test_name} PRIVATE run_program GTest::gtest_main)
+    add_dependencies(${test_name} even-odd-quiz)
+    gtest_discover_tests(${test_name} TEST_PREFIX "${test_name}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 60 LABELS end_to_end)
+  endforeach()
+else()
+  set(QUIZ_HOST_TESTS_DIR "" CACHE PATH "The tests folder of a host build, whose end-to-end tests this build's program runs")
+  if(QUIZ_HOST_TESTS_DIR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " quiz_launcher)
+    foreach(test_name IN LISTS quiz_end_to_end_tests)
+      add_test(NAME ${test_name} COMMAND ${QUIZ_HOST_TESTS_DIR}/${test_name} ${quiz_end_to_end_filter})
+      set_tests_properties(${test_name} PROPERTIES
+        ENVIRONMENT "QUIZ_PROGRAM=$<TARGET_FILE:even-odd-quiz>;QUIZ_LAUNCHER=${quiz_launcher}"
+        LABELS end_to_end TIMEOUT 900)
+    endforeach()
+  else()
+    message(STATUS "The end-to-end tests are left out: they need a host build's harness, QUIZ_HOST_TESTS_DIR")
+  endif()
+endif()
+
+# The kind of link chosen for the program, checked in its ELF headers (the
+# check reads ELF only: Linux and the BSDs, not macOS or Windows).
+include(CheckIncludeFileCXX)
+check_include_file_cxx(elf.h QUIZ_HAVE_ELF_H)
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND QUIZ_HAVE_ELF_H)
   add_executable(static_pie_test static_pie_test.cpp)
-  target_compile_definitions(static_pie_test PRIVATE QUIZ_PROGRAM="$<TARGET_FILE:even-odd-quiz>")
+  target_compile_definitions(static_pie_test PRIVATE QUIZ_PROGRAM="$<TARGET_FILE:even-odd-quiz>"
+                                                     QUIZ_LINK_KIND="${QUIZ_LINK_KIND}")
   target_link_libraries(static_pie_test PRIVATE GTest::gtest_main)
   add_dependencies(static_pie_test even-odd-quiz)
-  gtest_discover_tests(static_pie_test DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(static_pie_test DISCOVERY_TIMEOUT 60 ${quiz_discovery})
+else()
+  message(STATUS "static_pie_test is left out: the program is not an ELF file or <elf.h> is missing")
 endif()

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "run_program.h"
 
@@ -32,8 +33,9 @@ const bad_bytes bad_sequences[] = {
     {"Nul", std::string(1, '\0')},
 };
 
-// Each of these bytes stands alone in a report, as \xHH.
-std::string escaped(std::string_view bytes)
+// How the report shows bytes that are no part of valid UTF-8: each one
+// alone, as \xHH.
+std::string reported_as_hex(std::string_view bytes)
 {
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
@@ -53,7 +55,7 @@ TEST_P(BadBytes, AreNeitherDroppedNorReadAsSomethingElse)
     switch (where) {
     case answer::number:  // "4" with anything after it is not 4
         expect_exit(run_program("4" + bad.bytes + "\n4\neven\nn\n"), header + ask_number,
-                    "even-odd-quiz: unreadable number: \"4" + escaped(bad.bytes) + "\"\n", 1);
+                    "even-odd-quiz: unreadable number: \"4" + reported_as_hex(bad.bytes) + "\"\n", 1);
         break;
     case answer::guess:
         expect_exit(run_program("4\neven" + bad.bytes + "\nn\n"), turn("4.0", false) + goodbye, "", 0);
@@ -74,31 +76,43 @@ INSTANTIATE_TEST_SUITE_P(HostileInput, BadBytes,
                          });
 
 constexpr std::size_t hundred_mb = 100'000'000;
-constexpr std::chrono::seconds big_time_limit{30};
 
-TEST(HostileInput, HundredMegabytesOfDigitsReadAsInfinity)
+// Text repeated `times` times; the answers are built only when their test
+// runs.
+struct run_of_text {
+    std::string text;
+    std::size_t times = 1;
+};
+
+struct huge_answer {
+    const char* name;
+    std::vector<run_of_text> input;
+    std::string shown;  // all of standard output
+};
+
+const huge_answer huge_answers[] = {
+    {"HundredMegabytesOfDigitsReadAsInfinity", {{"1", hundred_mb}, {"\nodd\nn\n"}}, turn("inf", true) + goodbye},
+    {"HundredMegabytesOfSpacesAroundANumber",
+     {{" ", hundred_mb / 2}, {"6"}, {"\t", hundred_mb / 2}, {"\neven\nn\n"}},
+     turn("6.0", true) + goodbye},
+    {"HundredMegabyteGuessAndPlayAgainAnswers",
+     {{"4\n"}, {"e", hundred_mb / 2}, {"\n"}, {"n", hundred_mb / 2}, {"\n7\nodd\nn\n"}},
+     turn("4.0", false) + turn("7.0", true) + goodbye},
+};
+
+class HugeAnswer : public testing::TestWithParam<huge_answer> {};
+
+TEST_P(HugeAnswer, IsReadWhole)
 {
     run_options options;
-    options.input = std::string(hundred_mb, '1') + "\nodd\nn\n";
-    options.time_limit = big_time_limit;
-    expect_exit(run_program(options), turn("inf", true) + goodbye, "", 0);
+    for (const run_of_text& run : GetParam().input)
+        for (std::size_t i = 0; i < run.times; ++i) options.input += run.text;
+    options.time_limit = std::chrono::seconds{30};
+    expect_exit(run_program(options), GetParam().shown, "", 0);
 }
 
-TEST(HostileInput, HundredMegabytesOfSpacesAroundANumber)
-{
-    run_options options;
-    options.input = std::string(hundred_mb / 2, ' ') + "6" + std::string(hundred_mb / 2, '\t') + "\neven\nn\n";
-    options.time_limit = big_time_limit;
-    expect_exit(run_program(options), turn("6.0", true) + goodbye, "", 0);
-}
-
-TEST(HostileInput, HundredMegabyteGuessAndPlayAgainAnswers)
-{
-    run_options options;
-    options.input = "4\n" + std::string(hundred_mb / 2, 'e') + "\n" + std::string(hundred_mb / 2, 'n') + "\n7\nodd\nn\n";
-    options.time_limit = big_time_limit;
-    expect_exit(run_program(options), turn("4.0", false) + turn("7.0", true) + goodbye, "", 0);
-}
+INSTANTIATE_TEST_SUITE_P(HostileInput, HugeAnswer, testing::ValuesIn(huge_answers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct stream_failure {
     const char* name;
@@ -140,6 +154,9 @@ TEST_P(StreamFailure, EndsTheGameWithOneLineSayingWhy)
 INSTANTIATE_TEST_SUITE_P(HostileInput, StreamFailure, testing::ValuesIn(stream_failures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The program leaves SIGPIPE at its default action, so its first write
+// after the reader has gone ends it by that signal, before it could say
+// anything on standard error.
 TEST(HostileInput, ReaderLeavesAfterTenBytesOfEndlessGame)
 {
     run_options options;
@@ -149,12 +166,8 @@ TEST(HostileInput, ReaderLeavesAfterTenBytesOfEndlessGame)
     const run_result result = run_program(options);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, header.substr(0, 10));
-    if (end_signal(result.status) != SIGPIPE) {
-        EXPECT_EQ(describe(result.status), "exited with status 1");
-        EXPECT_EQ(result.err, cannot_write + std::strerror(EPIPE) + "\n");
-    } else {
-        EXPECT_EQ(result.err, "");
-    }
+    EXPECT_EQ(end_signal(result.status), SIGPIPE) << describe(result.status);
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 # (DESTDIR, prefix /usr), and checks what lands there: exactly the program
 # and its manual page; the installed program plays one turn; the page
 # formats without a single warning.
-# Usage: install_test.sh CMAKE BUILD_DIR
+# Usage: install_test.sh CMAKE BUILD_DIR PROGRAM_NAME [LAUNCHER...]
+# PROGRAM_NAME is the program's file name (even-odd-quiz, or
+# even-odd-quiz.exe for Windows); the installed program runs under
+# LAUNCHER (the emulator of a cross build) when one is given.
 # Exits 77 (skipped) when groff is missing, after every other check passed.
 set -eu
 cmake=$1
 build=$2
+name=$3
+shift 3
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -19,13 +24,13 @@ fail() {
 
 DESTDIR=$stage "$cmake" --install "$build" --prefix /usr || fail "cmake --install"
 
-program=$stage/usr/bin/even-odd-quiz
+program=$stage/usr/bin/$name
 page=$stage/usr/share/man/man1/even-odd-quiz.1
-[ -f "$program" ] && [ -x "$program" ] || fail "no executable usr/bin/even-odd-quiz"
+[ -f "$program" ] && [ -x "$program" ] || fail "no executable usr/bin/$name"
 [ -f "$page" ] || fail "no usr/share/man/man1/even-odd-quiz.1"
 installed=$(cd "$stage" && find . -type f | sort)
-expected_files='./usr/bin/even-odd-quiz
-./usr/share/man/man1/even-odd-quiz.1'
+expected_files="./usr/bin/$name
+./usr/share/man/man1/even-odd-quiz.1"
 [ "$installed" = "$expected_files" ] || fail "installed files differ from the program and its page:
 $installed"
 
@@ -38,7 +43,7 @@ printf '%s\n' \
     'Bravoooo!!! 🥳🥳🥳' \
     '-> do you want to perform another password? (y/n)program exited' >"$stage/expected"
 status=0
-"$program" <"$stage/answers" >"$stage/out" 2>"$stage/err" || status=$?
+"$@" "$program" <"$stage/answers" >"$stage/out" 2>"$stage/err" || status=$?
 [ "$status" -eq 0 ] || fail "installed program exited with status $status"
 [ ! -s "$stage/err" ] || fail "installed program wrote to standard error: $(cat "$stage/err")"
 cmp "$stage/expected" "$stage/out" || {
@@ -57,4 +62,4 @@ for device in ps utf8; do
     [ -z "$warnings" ] || fail "groff -T$device warns:
 $warnings"
 done
-echo "installed and checked: usr/bin/even-odd-quiz, usr/share/man/man1/even-odd-quiz.1"
+echo "installed and checked: usr/bin/$name, usr/share/man/man1/even-odd-quiz.1"

@@ -1,23 +1,33 @@
 // Spawning the quiz for the end-to-end tests: pipes, /dev/full, closed
-// descriptors and a pseudo-terminal, always with a time limit.
+// descriptors and a pseudo-terminal, always with a time limit. One
+// function starts the program for every test, and one waits on its
+// streams.
 #include "run_program.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
+#if __has_include(<pty.h>)
+#include <pty.h>   // glibc: openpty
+#include <utmp.h>  // glibc: login_tty
+#else
+#include <util.h>  // macOS and the BSDs: both
+#endif
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace quiz_test {
 
@@ -41,15 +51,34 @@ void prepare_test_process()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+// Descriptors of the test are closed in the program by exec.
+void close_on_exec(int fd) { ::fcntl(fd, F_SETFD, FD_CLOEXEC); }
+
 void make_pipe(int (&fds)[2])
 {
-    if (::pipe2(fds, O_CLOEXEC) < 0) fail("pipe2");
+    if (::pipe(fds) < 0) fail("pipe");
+    close_on_exec(fds[0]);
+    close_on_exec(fds[1]);
 }
 
 void close_fd(int& fd)
 {
     if (fd >= 0) ::close(fd);
     fd = -1;
+}
+
+// The words of the command that runs the program: the launcher's, if any,
+// then the program's path.
+std::vector<std::string> command_words()
+{
+    std::vector<std::string> words;
+    if (const char* launcher = std::getenv("QUIZ_LAUNCHER")) {
+        std::istringstream split(launcher);
+        for (std::string word; split >> word;) words.push_back(word);
+    }
+    const char* program = std::getenv("QUIZ_PROGRAM");
+    words.emplace_back(program != nullptr && *program != '\0' ? program : QUIZ_PROGRAM);
+    return words;
 }
 
 // In the child, before exec: only async-signal-safe calls. The program
@@ -65,11 +94,135 @@ void reset_signals()
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-[[noreturn]] void exec_program()
+// How a pseudo-terminal is set up, if the program gets one.
+enum class terminal_mode {
+    none,    // no terminal: the streams are as `wiring` says
+    raw,     // bytes pass unchanged both ways, but Ctrl-C still interrupts
+    cooked,  // as a shell leaves it: line editing, echo, CR LF shown for LF
+};
+
+// Where each standard stream of the program goes.
+struct wiring {
+    // On a terminal, pipe means the terminal; closed and file apply there too.
+    stream in = stream::pipe;
+    stream out = stream::pipe;  // unless on a terminal
+    terminal_mode terminal = terminal_mode::none;
+    bool errors_on_terminal = false;  // else standard error has a pipe of its own
+    stream err = stream::pipe;        // pipe or full_pipe, when not on the terminal
+    int input_file = -1;              // for `in` of stream::file
+};
+
+// Fills a pipe, made non-blocking, to the last byte it takes; returns how
+// many bytes that was.
+std::size_t fill_pipe(int fd)
 {
-    char* const argv[] = {const_cast<char*>(QUIZ_PROGRAM), nullptr};
-    ::execv(QUIZ_PROGRAM, argv);
-    ::_exit(127);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    const std::string bytes(1 << 16, 'x');
+    std::size_t filled = 0;
+    for (std::size_t size = bytes.size(); size > 0;) {
+        const ssize_t done = ::write(fd, bytes.data(), size);
+        if (done > 0) filled += static_cast<std::size_t>(done);
+        else size /= 2;
+    }
+    return filled;
+}
+
+// Opens a pseudo-terminal set up as `mode` says; returns its slave side.
+int open_terminal(terminal_mode mode, int& master)
+{
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) < 0) fail("openpty");
+    close_on_exec(master);
+    close_on_exec(slave);
+    termios settings{};
+    if (::tcgetattr(slave, &settings) < 0) fail("tcgetattr");
+    if (mode == terminal_mode::raw) {
+        // Bytes go through unchanged in both directions (no echo, no CR/LF
+        // mapping, no line editing), but the interrupt character still
+        // sends SIGINT, as Ctrl-C does.
+        ::cfmakeraw(&settings);
+        settings.c_lflag |= ISIG;
+    } else {
+        // Line editing with echo, Enter (CR) read as LF, and LF shown as
+        // CR LF, whatever the pseudo-terminal started with.
+        settings.c_lflag |= ICANON | ECHO | ISIG;
+        settings.c_iflag |= ICRNL;
+        settings.c_oflag |= OPOST | ONLCR;
+        settings.c_cc[VEOF] = 0x04;
+    }
+    settings.c_cc[VINTR] = 0x03;
+    if (::tcsetattr(slave, TCSANOW, &settings) < 0) fail("tcsetattr");
+    return slave;
+}
+
+// Starts the program with its streams wired as `w` says.
+child_process spawn(const wiring& w)
+{
+    prepare_test_process();
+    const bool on_terminal = w.terminal != terminal_mode::none;
+    if (w.errors_on_terminal && !on_terminal) throw std::invalid_argument("standard error goes to a terminal only on a terminal");
+    if (!on_terminal && w.in == stream::dev_full) throw std::invalid_argument("/dev/full is for output");
+
+    // Everything the child needs is made before fork.
+    std::vector<std::string> words = command_words();
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    int master = -1, slave = -1;
+    if (on_terminal) {
+        slave = open_terminal(w.terminal, master);
+    } else {
+        if (w.in == stream::pipe) make_pipe(in);
+        if (w.out == stream::pipe) make_pipe(out);
+        if (w.out == stream::dev_full) {
+            if ((out[1] = ::open("/dev/full", O_WRONLY)) < 0) fail("open /dev/full");
+            close_on_exec(out[1]);
+        }
+    }
+    if (w.in == stream::file && w.input_file < 0) throw std::invalid_argument("stream::file needs input_file");
+    child_process child;
+    if (!w.errors_on_terminal) {
+        make_pipe(err);
+        if (w.err == stream::full_pipe) child.err_filler = fill_pipe(err[1]);
+    }
+
+    child.pid = ::fork();
+    if (child.pid < 0) fail("fork");
+    if (child.pid == 0) {
+        reset_signals();
+        if (on_terminal) {
+            // A new session with the terminal as its controlling terminal,
+            // so that the interrupt character reaches the program.
+            if (::login_tty(slave) < 0) ::_exit(126);
+            if (w.in == stream::closed) ::close(STDIN_FILENO);
+        } else {
+            if (in[0] >= 0) ::dup2(in[0], STDIN_FILENO);
+            else if (w.in != stream::file) ::close(STDIN_FILENO);
+            if (out[1] >= 0) ::dup2(out[1], STDOUT_FILENO);
+            else ::close(STDOUT_FILENO);
+        }
+        if (w.in == stream::file && ::dup2(w.input_file, STDIN_FILENO) < 0) ::_exit(126);
+        if (err[1] >= 0) ::dup2(err[1], STDERR_FILENO);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    close_fd(slave);
+    close_fd(in[0]);
+    close_fd(out[1]);
+    close_fd(err[1]);
+    if (on_terminal) {
+        child.to = master;
+        child.from = ::dup(master);
+        if (child.from < 0) fail("dup");
+        close_on_exec(child.from);
+    } else {
+        child.to = in[1];
+        child.from = out[0];
+    }
+    child.err = err[0];
+    return child;
 }
 
 int milliseconds_until(clock::time_point deadline)
@@ -81,7 +234,7 @@ int milliseconds_until(clock::time_point deadline)
 // Reads what is ready on fd into `into`, at most `limit` bytes. Returns
 // false at the end of the stream (EIO is how a terminal master says that
 // the other side has closed).
-bool read_some(int fd, std::string& into, std::size_t limit = 1 << 16)
+bool read_some(int fd, std::string& into, std::size_t limit)
 {
     char buffer[1 << 16];
     const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit));
@@ -91,6 +244,57 @@ bool read_some(int fd, std::string& into, std::size_t limit = 1 << 16)
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     return false;
+}
+
+// Standard input still to be sent while waiting, for a run with all of
+// its input given at once.
+struct pending_input {
+    std::string_view bytes;
+    bool repeat = false;  // start again from the first byte once all are sent
+    std::size_t sent = 0;
+};
+
+// Waits up to `wait_ms` for the program's streams, then sends what it
+// takes of `input` (if given) and reads what it has written, standard
+// output up to `out_limit` bytes in all. Returns false when both output
+// streams have ended, or when wait_ms is 0 and nothing was ready.
+bool pump(child_process& child, run_result& got, int wait_ms, pending_input* input = nullptr,
+          std::size_t out_limit = std::numeric_limits<std::size_t>::max())
+{
+    pollfd fds[3];
+    nfds_t count = 0;
+    const auto watch = [&](int fd, short events) {
+        if (fd >= 0) fds[count++] = pollfd{fd, events, 0};
+    };
+    if (input != nullptr) watch(child.to, POLLOUT);
+    watch(child.from, POLLIN);
+    watch(child.err, POLLIN);
+    if (child.from < 0 && child.err < 0) return false;
+    const int ready = ::poll(fds, count, wait_ms);
+    if (ready < 0 && errno != EINTR) fail("poll");
+    if (ready <= 0) return wait_ms != 0;
+    for (nfds_t i = 0; i < count; ++i) {
+        if (fds[i].revents == 0) continue;
+        if (fds[i].fd == child.to) {
+            const std::size_t left = input->bytes.size() - input->sent;
+            const ssize_t done = ::write(child.to, input->bytes.data() + input->sent, std::min<std::size_t>(left, 1 << 20));
+            if (done > 0) {
+                input->sent += static_cast<std::size_t>(done);
+                if (input->sent == input->bytes.size()) {
+                    if (input->repeat) input->sent = 0;
+                    else close_fd(child.to);
+                }
+            } else if (!(done < 0 && (errno == EINTR || errno == EAGAIN))) {
+                close_fd(child.to);  // the program has stopped reading
+            }
+        } else if (fds[i].fd == child.from) {
+            if (!read_some(child.from, got.out, out_limit - got.out.size()) || got.out.size() == out_limit)
+                close_fd(child.from);
+        } else if (fds[i].fd == child.err && !read_some(child.err, got.err, 1 << 16)) {
+            close_fd(child.err);
+        }
+    }
+    return child.from >= 0 || child.err >= 0;
 }
 
 // Reaps the child, killing it if it has not ended by the deadline.
@@ -111,6 +315,13 @@ int reap(pid_t pid, clock::time_point deadline, bool& timed_out)
     return status;
 }
 
+void close_all(child_process& child)
+{
+    close_fd(child.to);
+    close_fd(child.from);
+    close_fd(child.err);
+}
+
 }  // namespace
 
 std::string turn(std::string_view shown, bool right)
@@ -127,97 +338,36 @@ run_result run_program(std::string input)
 
 run_result run_program(const run_options& options)
 {
-    prepare_test_process();
-    if (options.stdin_kind == stream::dev_full) throw std::invalid_argument("/dev/full is for output");
-
-    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    if (options.stdin_kind == stream::pipe) make_pipe(in);
-    if (options.stdout_kind == stream::pipe) make_pipe(out);
-    if (options.stdout_kind == stream::dev_full && (out[1] = ::open("/dev/full", O_WRONLY | O_CLOEXEC)) < 0)
-        fail("open /dev/full");
-    make_pipe(err);
-    // The bytes that fill a full_pipe, left out of result.err.
-    std::size_t filler = 0;
-    if (options.stderr_kind == stream::full_pipe) {
-        ::fcntl(err[1], F_SETFL, ::fcntl(err[1], F_GETFL) | O_NONBLOCK);
-        const std::string bytes(1 << 16, 'x');
-        for (std::size_t size = bytes.size(); size > 0;) {
-            const ssize_t done = ::write(err[1], bytes.data(), size);
-            if (done > 0) filler += static_cast<std::size_t>(done);
-            else size /= 2;
-        }
+    wiring w;
+    w.in = options.stdin_kind;
+    w.out = options.stdout_kind;
+    w.err = options.stderr_kind;
+    w.input_file = options.input_file;
+    child_process child = spawn(w);
+    if (child.to >= 0) {
+        ::fcntl(child.to, F_SETFL, ::fcntl(child.to, F_GETFL) | O_NONBLOCK);
+        if (options.input.empty()) close_fd(child.to);
     }
-
-    const pid_t pid = ::fork();
-    if (pid < 0) fail("fork");
-    if (pid == 0) {
-        reset_signals();
-        if (options.stdin_kind == stream::pipe) ::dup2(in[0], STDIN_FILENO);
-        else if (options.stdin_kind == stream::file) ::dup2(options.input_file, STDIN_FILENO);
-        else ::close(STDIN_FILENO);
-        if (options.stdout_kind == stream::closed) ::close(STDOUT_FILENO);
-        else ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        exec_program();
-    }
-    close_fd(in[0]);
-    close_fd(out[1]);
-    close_fd(err[1]);
-
-    int& to_program = in[1];
-    int& from_program = out[0];
-    int& err_from_program = err[0];
-    if (to_program >= 0) {
-        ::fcntl(to_program, F_SETFL, ::fcntl(to_program, F_GETFL) | O_NONBLOCK);
-        if (options.input.empty()) close_fd(to_program);
-    }
-
-    run_result result;
+    run_result got;
+    pending_input input{options.input, options.repeat_input};
     const auto deadline = clock::now() + options.time_limit;
-    const auto err_release = clock::now() + (filler > 0 ? held_output : std::chrono::milliseconds{0});
-    std::size_t sent = 0;
-    while (from_program >= 0 || err_from_program >= 0) {
-        pollfd fds[3];
-        nfds_t count = 0;
-        const auto watch = [&](int fd, short events) {
-            if (fd >= 0) fds[count++] = pollfd{fd, events, 0};
-        };
-        watch(to_program, POLLOUT);
-        watch(from_program, POLLIN);
-        const bool held = clock::now() < err_release;
-        if (!held) watch(err_from_program, POLLIN);
-        const int ready = ::poll(fds, count, milliseconds_until(held ? std::min(deadline, err_release) : deadline));
-        if (ready < 0 && errno != EINTR) fail("poll");
-        if (ready == 0 && !held) break;  // out of time: reap() kills it
-        for (nfds_t i = 0; i < count; ++i) {
-            if (fds[i].revents == 0) continue;
-            if (fds[i].fd == to_program) {
-                const std::size_t left = options.input.size() - sent;
-                const ssize_t done = ::write(to_program, options.input.data() + sent, std::min<std::size_t>(left, 1 << 20));
-                if (done > 0) {
-                    sent += static_cast<std::size_t>(done);
-                    if (sent == options.input.size()) {
-                        if (options.repeat_input) sent = 0;
-                        else close_fd(to_program);
-                    }
-                } else if (!(done < 0 && (errno == EINTR || errno == EAGAIN))) {
-                    close_fd(to_program);  // the program has stopped reading
-                }
-            } else if (fds[i].fd == from_program) {
-                const std::size_t limit = options.stdout_limit - result.out.size();
-                if (!read_some(from_program, result.out, limit) || result.out.size() == options.stdout_limit)
-                    close_fd(from_program);
-            } else if (fds[i].fd == err_from_program && !read_some(err_from_program, result.err)) {
-                close_fd(err_from_program);
-            }
+    if (child.err_filler > 0) {
+        // A full standard error is left full for held_output, and then
+        // emptied as any other.
+        const int err = std::exchange(child.err, -1);
+        const auto release = std::min(deadline, clock::now() + held_output);
+        for (int left; (left = milliseconds_until(release)) > 0 && pump(child, got, left, &input, options.stdout_limit);) {
         }
+        child.err = err;
     }
-    close_fd(to_program);
-    close_fd(from_program);
-    close_fd(err_from_program);
-    result.status = reap(pid, deadline, result.timed_out);
-    result.err.erase(0, filler);
-    return result;
+    // Input and output go on together until both outputs end or time runs
+    // out; reap() then kills a program still running.
+    for (int left; (left = milliseconds_until(deadline)) > 0 && pump(child, got, left, &input, options.stdout_limit);) {
+    }
+    close_all(child);
+    got.status = reap(child.pid, deadline, got.timed_out);
+    got.err.erase(0, child.err_filler);
+    return got;
 }
 
 int end_signal(int status) { return WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
@@ -270,164 +420,92 @@ std::string line_fault(std::string_view text)
 
 live_program::live_program(channel kind, error_stream errors_to, input_stream input) : kind_(kind)
 {
-    prepare_test_process();
-    if (kind == channel::pipe && errors_to == error_stream::terminal)
-        throw std::invalid_argument("standard error goes to a terminal only on a terminal channel");
-    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    int master = -1, slave = -1;
-    const bool on_terminal = kind != channel::pipe;
-    if (on_terminal) {
-        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) < 0) fail("openpty");
-        ::fcntl(master, F_SETFD, FD_CLOEXEC);
-        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-        termios settings{};
-        if (::tcgetattr(slave, &settings) < 0) fail("tcgetattr");
-        if (kind == channel::terminal) {
-            // Bytes go through unchanged in both directions (no echo, no
-            // CR/LF mapping, no line editing), but the interrupt character
-            // still sends SIGINT, as Ctrl-C does.
-            ::cfmakeraw(&settings);
-            settings.c_lflag |= ISIG;
-        } else {
-            // Line editing with echo, Enter (CR) read as LF, and LF shown
-            // as CR LF, whatever the pseudo-terminal started with.
-            settings.c_lflag |= ICANON | ECHO | ISIG;
-            settings.c_iflag |= ICRNL;
-            settings.c_oflag |= OPOST | ONLCR;
-            settings.c_cc[VEOF] = 0x04;
-        }
-        settings.c_cc[VINTR] = 0x03;
-        if (::tcsetattr(slave, TCSANOW, &settings) < 0) fail("tcsetattr");
-    } else {
-        make_pipe(in);
-        make_pipe(out);
+    wiring w;
+    w.terminal = kind == channel::pipe       ? terminal_mode::none
+                 : kind == channel::terminal ? terminal_mode::raw
+                                             : terminal_mode::cooked;
+    w.errors_on_terminal = errors_to == error_stream::terminal;
+    int directory = -1;
+    if (input == input_stream::closed) {
+        w.in = stream::closed;
+    } else if (input == input_stream::directory) {
+        directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0) fail("open /");
+        w.in = stream::file;
+        w.input_file = directory;
     }
-    if (errors_to == error_stream::pipe) make_pipe(err);
-
-    pid_ = ::fork();
-    if (pid_ < 0) fail("fork");
-    if (pid_ == 0) {
-        reset_signals();
-        if (on_terminal) {
-            // A new session with the terminal as its controlling terminal,
-            // so that the interrupt character reaches the program.
-            if (::login_tty(slave) < 0) ::_exit(126);
-        } else {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-        }
-        if (errors_to == error_stream::pipe) ::dup2(err[1], STDERR_FILENO);
-        if (input == input_stream::directory) {
-            const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
-            if (directory < 0 || ::dup2(directory, STDIN_FILENO) < 0) ::_exit(126);
-            ::close(directory);
-        } else if (input == input_stream::closed) {
-            ::close(STDIN_FILENO);
-        }
-        exec_program();
+    try {
+        child_ = spawn(w);
+    } catch (...) {
+        close_fd(directory);
+        throw;
     }
-    close_fd(slave);
-    close_fd(in[0]);
-    close_fd(out[1]);
-    close_fd(err[1]);
-    if (on_terminal) {
-        to_program_ = master;
-        from_program_ = ::dup(master);
-        if (from_program_ < 0) fail("dup");
-        ::fcntl(from_program_, F_SETFD, FD_CLOEXEC);
-    } else {
-        to_program_ = in[1];
-        from_program_ = out[0];
-    }
-    err_from_program_ = err[0];
+    close_fd(directory);
 }
 
 live_program::~live_program()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    if (child_.pid > 0) {
+        ::kill(child_.pid, SIGKILL);
+        while (::waitpid(child_.pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    close_fd(to_program_);
-    close_fd(from_program_);
-    close_fd(err_from_program_);
+    close_all(child_);
 }
 
 void live_program::send(std::string_view bytes)
 {
-    while (!bytes.empty() && to_program_ >= 0) {
-        const ssize_t done = ::write(to_program_, bytes.data(), bytes.size());
+    while (!bytes.empty() && child_.to >= 0) {
+        const ssize_t done = ::write(child_.to, bytes.data(), bytes.size());
         if (done > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(done));
         } else if (!(done < 0 && errno == EINTR)) {
-            close_fd(to_program_);  // the program has gone; the output will tell
+            close_fd(child_.to);  // the program has gone; the output will tell
         }
     }
-}
-
-bool live_program::pump(int wait_ms)
-{
-    pollfd fds[2];
-    nfds_t count = 0;
-    if (from_program_ >= 0) fds[count++] = pollfd{from_program_, POLLIN, 0};
-    if (err_from_program_ >= 0) fds[count++] = pollfd{err_from_program_, POLLIN, 0};
-    if (count == 0) return false;
-    const int ready = ::poll(fds, count, wait_ms);
-    if (ready < 0 && errno != EINTR) fail("poll");
-    if (ready <= 0) return wait_ms != 0;
-    for (nfds_t i = 0; i < count; ++i) {
-        if (fds[i].revents == 0) continue;
-        if (fds[i].fd == from_program_) {
-            if (!read_some(from_program_, out_)) close_fd(from_program_);
-        } else if (fds[i].fd == err_from_program_ && !read_some(err_from_program_, err_)) {
-            close_fd(err_from_program_);
-        }
-    }
-    return from_program_ >= 0 || err_from_program_ >= 0;
 }
 
 const std::string& live_program::output_until(std::size_t size, std::chrono::milliseconds time_limit)
 {
     const auto deadline = clock::now() + time_limit;
-    while (out_.size() < size && from_program_ >= 0) {
+    while (got_.out.size() < size && child_.from >= 0) {
         const int left = milliseconds_until(deadline);
         if (left == 0) {
-            timed_out_ = true;
+            got_.timed_out = true;
             break;
         }
-        pump(left);
+        pump(child_, got_, left);
     }
-    return out_;
+    return got_.out;
 }
 
 void live_program::interrupt()
 {
     if (kind_ != channel::pipe) send("\x03");
-    else ::kill(pid_, SIGINT);
+    else ::kill(child_.pid, SIGINT);
 }
 
 void live_program::stop_and_continue()
 {
-    if (::kill(pid_, SIGSTOP) < 0) fail("kill SIGSTOP");
+    if (::kill(child_.pid, SIGSTOP) < 0) fail("kill SIGSTOP");
     int status = 0;
-    while (::waitpid(pid_, &status, WUNTRACED) < 0)
+    while (::waitpid(child_.pid, &status, WUNTRACED) < 0)
         if (errno != EINTR) fail("waitpid");
     if (!WIFSTOPPED(status)) throw std::runtime_error("the program " + describe(status) + " instead of stopping");
-    if (::kill(pid_, SIGCONT) < 0) fail("kill SIGCONT");
+    if (::kill(child_.pid, SIGCONT) < 0) fail("kill SIGCONT");
 }
 
 int live_program::wait(std::chrono::milliseconds time_limit)
 {
     const auto deadline = clock::now() + time_limit;
-    for (int left; (left = milliseconds_until(deadline)) > 0 && pump(left);) {
+    for (int left; (left = milliseconds_until(deadline)) > 0 && pump(child_, got_, left);) {
     }
-    const int status = reap(pid_, deadline, timed_out_);
-    pid_ = -1;
+    got_.status = reap(child_.pid, deadline, got_.timed_out);
+    child_.pid = -1;
     // After a kill, whatever the program had written is still to be read.
-    while (pump(0)) {
+    while (pump(child_, got_, 0)) {
     }
-    return status;
+    return got_.status;
 }
 
 }  // namespace quiz_test

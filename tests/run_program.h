@@ -1,6 +1,10 @@
-// Runs the built quiz as a separate process, the way a player or a script
-// does: through pipes with all of standard input given at once, or live
-// through a pipe or a pseudo-terminal, answer by answer.
+// Runs the quiz as a separate process, the way a player or a script does:
+// through pipes with all of standard input given at once, or live through
+// a pipe or a pseudo-terminal, answer by answer. The program is the one
+// this harness was built with, or the one named by the environment
+// variable QUIZ_PROGRAM; it runs directly, or under the launcher named by
+// QUIZ_LAUNCHER (an emulator and its arguments, separated by spaces), so
+// that the same tests check the program built for another machine.
 #pragma once
 
 #include <sys/types.h>
@@ -48,11 +52,13 @@ struct run_options {
     std::chrono::milliseconds time_limit = default_time_limit;
 };
 
+// What the test got from one run of the program: what it wrote and how it
+// ended.
 struct run_result {
-    std::string out;
-    std::string err;
-    int status = 0;          // as from waitpid
-    bool timed_out = false;  // killed by the test when time ran out
+    std::string out;         // standard output; on a terminal, all the terminal showed
+    std::string err;         // standard error, when it has a pipe of its own
+    int status = 0;          // the wait status, once the program has ended
+    bool timed_out = false;  // the test killed it when time ran out
 };
 
 // Runs the program to its end. Input is sent while output is collected, so
@@ -75,6 +81,18 @@ void expect_exit(const run_result& result, std::string_view out, std::string_vie
 // control byte, a C1 control or line separator, an invalid sequence), or
 // "" when it is one.
 std::string line_fault(std::string_view text);
+
+// A started program: its process id and the test's ends of its streams
+// (-1 where there is none, or once closed).
+struct child_process {
+    pid_t pid = -1;
+    int to = -1;    // its standard input: a pipe's write end or a terminal's master
+    int from = -1;  // its standard output: a pipe's read end or the terminal's master
+    int err = -1;   // its standard error, on a pipe of its own
+    // Bytes the test put in a full_pipe standard error before the start,
+    // which come first on `err`.
+    std::size_t err_filler = 0;
+};
 
 // A running quiz that a test talks to one answer at a time.
 class live_program {
@@ -125,23 +143,14 @@ public:
     // and timed_out() is true.
     int wait(std::chrono::milliseconds time_limit = default_time_limit);
 
-    const std::string& output() const { return out_; }
-    const std::string& errors() const { return err_; }
-    bool timed_out() const { return timed_out_; }
+    const std::string& output() const { return got_.out; }
+    const std::string& errors() const { return got_.err; }
+    bool timed_out() const { return got_.timed_out; }
 
 private:
-    // Reads whatever is ready within `wait_ms`; returns false when both
-    // output streams have ended, or when wait_ms is 0 and nothing is ready.
-    bool pump(int wait_ms);
-
     channel kind_;
-    pid_t pid_ = -1;
-    int to_program_ = -1;    // pipe write end or terminal master
-    int from_program_ = -1;  // pipe read end or the same terminal master
-    int err_from_program_ = -1;
-    std::string out_;
-    std::string err_;
-    bool timed_out_ = false;
+    child_process child_;
+    run_result got_;
 };
 
 }  // namespace quiz_test

@@ -1,0 +1,31 @@
+# Makes the targets GTest::gtest and GTest::gtest_main: the installed
+# GoogleTest where it links with this toolchain, else GoogleTest built
+# from its sources. An installed GoogleTest is built for the host and its
+# C++ library, so a cross build, or a build with another C++ library
+# (libc++), builds its own from the sources in QUIZ_GTEST_SOURCE_DIR
+# (Debian's googletest package puts them in /usr/src/googletest).
+include_guard(GLOBAL)
+
+set(QUIZ_GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest's sources, built when no installed GoogleTest fits")
+
+if(NOT CMAKE_CROSSCOMPILING)
+  add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/gtest-probe" "${PROJECT_BINARY_DIR}/gtest-probe")
+  if(QUIZ_INSTALLED_GTEST_LINKS)
+    find_package(GTest QUIET)
+    message(STATUS "GoogleTest: installed, ${QUIZ_INSTALLED_GTEST_DIR}")
+    return()
+  elseif(DEFINED CACHE{QUIZ_INSTALLED_GTEST_LINKS})
+    message(STATUS "GoogleTest: the installed one does not link with this toolchain")
+  endif()
+endif()
+
+if(EXISTS "${QUIZ_GTEST_SOURCE_DIR}/CMakeLists.txt")
+  message(STATUS "GoogleTest: built from ${QUIZ_GTEST_SOURCE_DIR}")
+  set(BUILD_GMOCK OFF CACHE BOOL "")
+  set(INSTALL_GTEST OFF CACHE BOOL "")
+  # GoogleTest is built with its own warning options, not the program's.
+  get_directory_property(quiz_saved_options COMPILE_OPTIONS)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${quiz_sanitizers}")
+  add_subdirectory("${QUIZ_GTEST_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${quiz_saved_options}")
+endif()
