@@ -15,8 +15,14 @@
 #include <string>
 #include <vector>
 
+#ifdef QUIZ_HAVE_ICU
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#else
+// Without ICU (the cross builds, where no ICU for the target is at hand),
+// characters are named by their code points and UTF-8 is decoded below.
+using UChar32 = std::int32_t;
+#endif
 
 #include "number_text.h"
 
@@ -81,9 +87,13 @@ std::string character_name(UChar32 c)
     case '_': return "Underscore";
     }
     char name[128];
+#ifdef QUIZ_HAVE_ICU
     UErrorCode status = U_ZERO_ERROR;
     u_charName(c, U_UNICODE_CHAR_NAME, name, sizeof name, &status);
     if (name[0] == '\0') u_charName(c, U_EXTENDED_CHAR_NAME, name, sizeof name, &status);
+#else
+    std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(c));
+#endif
     std::string word;
     for (std::size_t i = 0; name[i] != '\0'; ++i) {
         const auto letter = static_cast<unsigned char>(name[i]);
@@ -97,6 +107,29 @@ std::string character_name(UChar32 c)
             word += name[i];
     }
     return word;
+}
+
+// The character of well-formed UTF-8 at s[i], moving i past it; or a
+// negative value when s[i] does not start one.
+UChar32 next_character(const std::uint8_t* s, std::int32_t& i, std::int32_t length)
+{
+    UChar32 c;
+#ifdef QUIZ_HAVE_ICU
+    U8_NEXT(s, i, length, c);
+#else
+    const std::uint8_t lead = s[i++];
+    const int more = lead < 0x80 ? 0 : lead < 0xC2 ? -1 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : lead < 0xF5 ? 3 : -1;
+    if (more < 0) return -1;
+    c = more == 0 ? lead : lead & (0x3F >> more);
+    for (int k = 0; k < more; ++k, ++i) {
+        // The second byte's range is narrower after E0, ED, F0 and F4.
+        const std::uint8_t low = k > 0 ? 0x80 : lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const std::uint8_t high = k > 0 ? 0xBF : lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (i == length || s[i] < low || s[i] > high) return -1;
+        c = (c << 6) | (s[i] & 0x3F);
+    }
+#endif
+    return c;
 }
 
 // A typed case's name is its text spelled in words, since CTest shows it:
@@ -117,8 +150,7 @@ std::string spelled(const testing::TestParamInfo<typed_case>& info)
     const auto length = static_cast<std::int32_t>(text.size());
     for (std::int32_t i = 0; i < length;) {
         const std::int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
+        const UChar32 c = next_character(bytes, i, length);
         if (c < 0) {
             static constexpr char hex[] = "0123456789ABCDEF";
             i = start + 1;
