@@ -19,7 +19,7 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     flock 9
     # Exit status 0: no server was running, and one now is. The session's
     # processes outlive this lock, so they do not get its descriptor.
-    if wineserver -p 30 9>&- 2>/dev/null; then
+    if wineserver -p30 9>&- 2>/dev/null; then
         wine wineboot </dev/null >/dev/null 2>&1 9>&-
     fi
 ) 9>"$WINEPREFIX.lock"
