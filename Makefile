@@ -60,11 +60,11 @@ test-libcxx:
 # The unit tests, built for TARGET (a toolchain file in
 # cmake/toolchains/), under its emulator; then the end-to-end tests of
 # the host build against TARGET's program, under the same emulator.
-#   make test-cross TARGET=aarch64-linux-gnu   (or s390x-linux-gnu)
+#   make test-cross TARGET=aarch64-linux-gnu   (or s390x-linux-gnu, x86_64-w64-mingw32)
 TARGET ?= aarch64-linux-gnu
 test-cross: configure
 	cmake --build $(BUILD) -j $(JOBS) --target dialogue_test interaction_test hostile_input_test
-	$(call configure,build-$(TARGET),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TARGET).cmake -DCMAKE_BUILD_TYPE=Release -DQUIZ_HOST_TESTS_DIR=$(abspath $(BUILD))/tests)
+	$(call configure,build-$(TARGET),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TARGET).cmake -DCMAKE_BUILD_TYPE=Release -DQUIZ_HOST_TESTS_DIR=$(abspath $(BUILD))/tests -DQUIZ_REFERENCE_PROGRAM=$(abspath $(BUILD))/even-odd-quiz)
 	cmake --build build-$(TARGET) -j $(JOBS)
 	ctest --test-dir build-$(TARGET) --output-on-failure -j $(JOBS)
 

@@ -8,9 +8,16 @@
 # FastFloat::fast_float.
 find_path(FastFloat_INCLUDE_DIR NAMES fast_float/fast_float.h)
 # Headers alone serve every target: a cross build whose target root has
-# none takes the build machine's.
+# none takes the build machine's, copied into the build tree, since naming
+# the build machine's include folder (/usr/include) would put its C
+# library's headers before the target's.
 if(NOT FastFloat_INCLUDE_DIR AND CMAKE_CROSSCOMPILING)
-  find_path(FastFloat_INCLUDE_DIR NAMES fast_float/fast_float.h NO_CMAKE_FIND_ROOT_PATH)
+  find_path(FastFloat_host_include NAMES fast_float/fast_float.h NO_CMAKE_FIND_ROOT_PATH)
+  mark_as_advanced(FastFloat_host_include)
+  if(FastFloat_host_include)
+    file(COPY "${FastFloat_host_include}/fast_float" DESTINATION "${CMAKE_BINARY_DIR}/fast_float-headers")
+    set(FastFloat_INCLUDE_DIR "${CMAKE_BINARY_DIR}/fast_float-headers")
+  endif()
 endif()
 mark_as_advanced(FastFloat_INCLUDE_DIR)
 

@@ -48,7 +48,7 @@ else()
     foreach(test_name IN LISTS quiz_end_to_end_tests)
       add_test(NAME ${test_name} COMMAND ${QUIZ_HOST_TESTS_DIR}/${test_name} ${quiz_end_to_end_filter})
       set_tests_properties(${test_name} PROPERTIES
-        ENVIRONMENT "QUIZ_PROGRAM=$<TARGET_FILE:even-odd-quiz>;QUIZ_LAUNCHER=${quiz_launcher}"
+        ENVIRONMENT "QUIZ_PROGRAM=$<TARGET_FILE:even-odd-quiz>;QUIZ_LAUNCHER=${quiz_launcher};QUIZ_TARGET_SYSTEM=${CMAKE_SYSTEM_NAME}"
         LABELS end_to_end TIMEOUT 900)
     endforeach()
   else()

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "failure.h"
 #include "run_program.h"
 
 namespace {
@@ -121,21 +122,17 @@ struct stream_failure {
     std::string input;
     bool repeat_input;
     std::string shown;  // all of standard output
-    std::string report;
+    failure_kind kind;
+    int error;  // the reason, as a POSIX system words it
 };
-
-const std::string cannot_read = "even-odd-quiz: cannot read standard input: ";
-const std::string cannot_write = "even-odd-quiz: cannot write to standard output: ";
 
 const stream_failure stream_failures[] = {
     // The first prompt is written before the first read finds no input.
-    {"ClosedStandardInput", stream::closed, stream::pipe, "", false, header + ask_number,
-     cannot_read + std::strerror(EBADF) + "\n"},
-    {"ClosedStandardOutput", stream::pipe, stream::closed, "4\neven\nn\n", false, "",
-     cannot_write + std::strerror(EBADF) + "\n"},
+    {"ClosedStandardInput", stream::closed, stream::pipe, "", false, header + ask_number, failure_kind::input_error, EBADF},
+    {"ClosedStandardOutput", stream::pipe, stream::closed, "4\neven\nn\n", false, "", failure_kind::output_error, EBADF},
     // The game never ends by itself: only the failing writes can stop it.
-    {"FullDiskWithEndlessInput", stream::pipe, stream::dev_full, "1\nodd\ny\n", true, "",
-     cannot_write + std::strerror(ENOSPC) + "\n"},
+    {"FullDiskWithEndlessInput", stream::pipe, stream::dev_full, "1\nodd\ny\n", true, "", failure_kind::output_error,
+     ENOSPC},
 };
 
 class StreamFailure : public testing::TestWithParam<stream_failure> {};
@@ -148,7 +145,14 @@ TEST_P(StreamFailure, EndsTheGameWithOneLineSayingWhy)
     options.repeat_input = c.repeat_input;
     options.stdin_kind = c.stdin_kind;
     options.stdout_kind = c.stdout_kind;
-    expect_exit(run_program(options), c.shown, c.report, 1);
+    const run_result result = run_program(options);
+    if (!target_is_windows()) return expect_exit(result, c.shown, report_line(c.kind, std::strerror(c.error)), 1);
+    // Windows words the reason its own way: the report is the same up to it.
+    const std::string known = report_line(c.kind, "?");
+    EXPECT_EQ(result.err.rfind(known.substr(0, known.size() - 2), 0), 0u) << result.err;
+    EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
+    EXPECT_EQ(result.out, c.shown);
+    EXPECT_EQ(describe(result.status), "exited with status 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, StreamFailure, testing::ValuesIn(stream_failures),

@@ -324,6 +324,12 @@ void close_all(child_process& child)
 
 }  // namespace
 
+bool target_is_windows()
+{
+    const char* system = std::getenv("QUIZ_TARGET_SYSTEM");
+    return system != nullptr && std::string_view(system) == "Windows";
+}
+
 std::string turn(std::string_view shown, bool right)
 {
     return header + ask_number + ask_guess(shown) + (right ? right_verdict : wrong_verdict) + ask_again;

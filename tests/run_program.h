@@ -19,6 +19,11 @@
 
 namespace quiz_test {
 
+// Whether the program under test is a Windows program (the environment's
+// QUIZ_TARGET_SYSTEM, which a cross build sets to its CMAKE_SYSTEM_NAME):
+// where its system words a failure's reason, the words are Windows' own.
+bool target_is_windows();
+
 // One whole turn up to the play-again question.
 std::string turn(std::string_view shown, bool right);
 

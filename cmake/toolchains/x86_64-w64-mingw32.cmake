@@ -1,18 +1,27 @@
-# 64-bit Windows, cross compiled with MinGW-w64 (its POSIX threads flavour,
-# which GoogleTest needs); tests run under wine.
-#   cmake -S . -B build-x86_64-w64-mingw32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake
-# Debian: g++-mingw-w64-x86-64-posix wine64
+# Cross build for 64-bit Windows with Debian's MinGW-w64 (the POSIX-threads
+# variant, g++-mingw-w64-x86-64-posix), running the test programs under
+# wine (wine, wine64):
+#   cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+
+set(mingw_triple x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${mingw_triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${mingw_triple}-g++-posix)
+set(CMAKE_RC_COMPILER ${mingw_triple}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Every program carries its C++ and threads runtimes, so it runs under
-# wine, or on Windows, without MinGW's DLLs beside it.
+
+# Everything linked statically, the C++ and threads runtimes included, so
+# that each .exe runs alone, with no MinGW DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# A static PIE is an ELF notion; the plain static link above stands for it.
+set(QUIZ_STATIC OFF CACHE BOOL "Link the program as a static PIE (it starts faster)")
+
+# The tests run under wine, in a prefix of the build's own, so that a
+# build starts from a clean one. The first run creates the prefix, which
+# takes some seconds.
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

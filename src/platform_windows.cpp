@@ -1,0 +1,369 @@
+// The quiz's standard streams on Windows, through the Win32 handles of
+// standard input, output and error, with no C runtime in between.
+//
+// - Pipes and files carry the program's bytes unchanged, both ways: no CR
+//   is added before an LF written, and 0x1A read is an ordinary byte, not
+//   the end of the input. The bytes are the ones the POSIX build reads and
+//   writes.
+// - At a console (a handle that GetConsoleMode accepts), the dialogue goes
+//   through the console's wide-character calls, ReadConsoleW and
+//   WriteConsoleW, converted from and to UTF-8 here. The pictographs and
+//   the Unicode digits then reach the player and the program whatever the
+//   console's code page.
+// - A line that is Ctrl-Z alone, typed at the start of a line at the
+//   console, ends the input, as in other Windows console programs.
+// - Ctrl-C at the console ends the run at once.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "failure.h"
+#include "platform.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The three streams
+// ---------------------------------------------------------------------------
+
+// A standard stream: its handle, and whether that is a console.
+struct stream {
+    HANDLE handle = nullptr;
+    bool console = false;
+};
+
+stream input;
+stream output;
+stream error;
+
+stream open_stream(DWORD which)
+{
+    const HANDLE handle = ::GetStdHandle(which);
+    DWORD mode = 0;
+    return {handle, handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0};
+}
+
+// The status of a program that Ctrl-C ended (STATUS_CONTROL_C_EXIT), as
+// the console's default handler gives it.
+constexpr UINT interrupted_status = 0xC000013A;
+
+// ---------------------------------------------------------------------------
+// UTF-8 and UTF-16
+// ---------------------------------------------------------------------------
+
+constexpr char32_t replacement = 0xFFFD;
+
+// Writes the UTF-8 of code point `c` at `to`; returns the end.
+char* put_utf8(char32_t c, char* to)
+{
+    if (c < 0x80) {
+        *to++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *to++ = static_cast<char>(0xF0 | (c >> 18));
+        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return to;
+}
+
+// UTF-16 to UTF-8, a unit at a time, so that a surrogate pair may arrive
+// in two reads. A surrogate without its other half becomes U+FFFD.
+struct utf16_decoder {
+    char16_t high = 0;  // a high surrogate waiting for its low one
+};
+
+char* decode_utf16(utf16_decoder& d, char16_t unit, char* to)
+{
+    const bool is_high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool is_low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (d.high != 0) {
+        const char16_t high = d.high;
+        d.high = 0;
+        if (is_low) return put_utf8(0x10000 + ((char32_t{high} - 0xD800) << 10) + (char32_t{unit} - 0xDC00), to);
+        to = put_utf8(replacement, to);
+    }
+    if (is_high) {
+        d.high = unit;
+        return to;
+    }
+    return put_utf8(is_low ? replacement : char32_t{unit}, to);
+}
+
+// UTF-8 to code points, a byte at a time, so that a sequence may arrive in
+// two writes. Each maximal part of an ill-formed sequence becomes one
+// U+FFFD, the Unicode Standard's recommended practice: "\xE2\x82" followed
+// by "A" is U+FFFD then A.
+struct utf8_decoder {
+    char32_t code = 0;      // the bits of the sequence so far
+    int missing = 0;        // continuation bytes still to come
+    unsigned char low = 0;  // the range the next continuation byte must be in:
+    unsigned char high = 0; // narrower after E0, ED, F0 and F4
+};
+
+// Feeds one byte; calls emit(code point) for each character completed.
+template <class Emit>
+void decode_utf8(utf8_decoder& d, unsigned char byte, Emit emit)
+{
+    if (d.missing > 0) {
+        if (byte >= d.low && byte <= d.high) {
+            d.code = (d.code << 6) | (byte & 0x3F);
+            d.low = 0x80;
+            d.high = 0xBF;
+            if (--d.missing == 0) emit(d.code);
+            return;
+        }
+        d.missing = 0;
+        emit(replacement);  // then the byte starts afresh
+    }
+    d.low = 0x80;
+    d.high = 0xBF;
+    if (byte < 0x80) {
+        emit(byte);
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+        d.code = byte & 0x1F;
+        d.missing = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        d.code = byte & 0x0F;
+        d.missing = 2;
+        if (byte == 0xE0) d.low = 0xA0;   // no overlong forms
+        if (byte == 0xED) d.high = 0x9F;  // no surrogates
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        d.code = byte & 0x07;
+        d.missing = 3;
+        if (byte == 0xF0) d.low = 0x90;   // no overlong forms
+        if (byte == 0xF4) d.high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        emit(replacement);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The system's reason for a failure
+// ---------------------------------------------------------------------------
+
+// The system's message for an error code, in UTF-8 and without the
+// trailing period and line end it comes with: "The pipe is being closed".
+std::string reason(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD size = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message;
+    utf16_decoder d;
+    for (DWORD i = 0; i < size; ++i) {
+        char bytes[8];
+        message.append(bytes, decode_utf16(d, static_cast<char16_t>(text[i]), bytes));
+    }
+    ::LocalFree(text);
+    while (!message.empty() && std::strchr(" \t\r\n.", message.back()) != nullptr) message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+// ---------------------------------------------------------------------------
+// Pipes and files
+// ---------------------------------------------------------------------------
+
+// The most one ReadFile or WriteFile call is asked to move: their counts
+// are 32-bit.
+constexpr std::size_t most_per_call = std::size_t{1} << 30;
+
+std::size_t read_file(char* into, std::size_t size)
+{
+    for (;;) {
+        DWORD got = 0;
+        if (::ReadFile(input.handle, into, static_cast<DWORD>(std::min(size, most_per_call)), &got, nullptr))
+            return got;
+        const DWORD code = ::GetLastError();
+        // The writing end of a pipe closed: the end of the input.
+        if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
+        // An empty pipe in non-blocking mode: wait for the writer.
+        if (code == ERROR_NO_DATA)
+            ::Sleep(1);
+        else
+            throw quiz_failure(failure_kind::input_error, reason(code));
+    }
+}
+
+// Writes all of bytes[0, size) to a pipe or file; returns the error code
+// of a failure, or 0.
+DWORD write_file(HANDLE handle, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        DWORD done = 0;
+        if (!::WriteFile(handle, bytes, static_cast<DWORD>(std::min(size, most_per_call)), &done, nullptr))
+            return ::GetLastError();
+        // Nothing written: a full pipe in non-blocking mode. Wait for the reader.
+        if (done == 0) ::Sleep(1);
+        bytes += done;
+        size -= done;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The console
+// ---------------------------------------------------------------------------
+
+// UTF-16 units read or written per console call. A typed line longer than
+// this arrives in several reads.
+constexpr std::size_t console_units = 4096;
+
+// Console input converted to UTF-8 but not yet taken by read_input: one
+// read's worth, each unit at most 3 bytes (a pair, two units, is 4).
+struct console_input {
+    char bytes[console_units * 3];
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    utf16_decoder decoder;
+    bool line_start = true;  // nothing read yet, or the last read ended a line
+};
+
+console_input typed;
+
+// Whether a read is a line of Ctrl-Z alone.
+bool is_end_line(const wchar_t* units, DWORD count)
+{
+    return units[0] == 0x1A &&
+           (count == 1 || (count == 2 && units[1] == L'\r') || (count == 3 && units[1] == L'\r' && units[2] == L'\n'));
+}
+
+std::size_t read_console(char* into, std::size_t size)
+{
+    while (typed.begin == typed.end) {
+        wchar_t units[console_units];
+        DWORD got = 0;
+        if (!::ReadConsoleW(input.handle, units, console_units, &got, nullptr))
+            throw quiz_failure(failure_kind::input_error, reason(::GetLastError()));
+        // A line read ends at Enter, so a read that returns nothing was cut
+        // short by Ctrl-C (or Ctrl-Break). The console's handler ends the
+        // process on another thread; this one does not go on meanwhile.
+        if (got == 0) ::ExitProcess(interrupted_status);
+        if (typed.line_start && is_end_line(units, got)) return 0;
+        typed.line_start = units[got - 1] == L'\n' || units[got - 1] == L'\r';
+        char* end = typed.bytes;
+        for (DWORD i = 0; i < got; ++i) end = decode_utf16(typed.decoder, static_cast<char16_t>(units[i]), end);
+        typed.begin = 0;
+        typed.end = static_cast<std::size_t>(end - typed.bytes);
+    }
+    const std::size_t n = std::min(size, typed.end - typed.begin);
+    std::memcpy(into, typed.bytes + typed.begin, n);
+    typed.begin += n;
+    return n;
+}
+
+// Writes UTF-8 to a console as UTF-16, through `d`, which holds a sequence
+// left incomplete at the end of the previous call. Returns the error code
+// of a failure, or 0.
+DWORD write_console(HANDLE handle, utf8_decoder& d, const char* bytes, std::size_t size)
+{
+    wchar_t units[console_units];
+    std::size_t count = 0;
+    DWORD failure = 0;
+    const auto flush = [&] {
+        for (std::size_t at = 0; at < count && failure == 0;) {
+            DWORD done = 0;
+            if (!::WriteConsoleW(handle, units + at, static_cast<DWORD>(count - at), &done, nullptr))
+                failure = ::GetLastError();
+            at += done;
+        }
+        count = 0;
+    };
+    const auto emit = [&](char32_t c) {
+        if (c >= 0x10000) {
+            units[count++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            units[count++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units[count++] = static_cast<wchar_t>(c);
+        }
+        if (count > console_units - 2) flush();  // room kept for a whole pair
+    };
+    for (std::size_t i = 0; i < size && failure == 0; ++i) decode_utf8(d, static_cast<unsigned char>(bytes[i]), emit);
+    flush();
+    return failure;
+}
+
+// Standard output's sequence left incomplete by the last write_output.
+utf8_decoder output_decoder;
+
+// Whether the console's cursor is at the start of a line.
+bool cursor_at_line_start(HANDLE handle)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    return ::GetConsoleScreenBufferInfo(handle, &info) != 0 && info.dwCursorPosition.X == 0;
+}
+
+}  // namespace
+
+namespace platform {
+
+void open_streams()
+{
+    input = open_stream(STD_INPUT_HANDLE);
+    output = open_stream(STD_OUTPUT_HANDLE);
+    error = open_stream(STD_ERROR_HANDLE);
+}
+
+std::size_t read_input(char* into, std::size_t size)
+{
+    return input.console ? read_console(into, size) : read_file(into, size);
+}
+
+void write_output(const char* bytes, std::size_t size)
+{
+    const DWORD failure =
+        output.console ? write_console(output.handle, output_decoder, bytes, size) : write_file(output.handle, bytes, size);
+    if (failure != 0) throw quiz_failure(failure_kind::output_error, reason(failure));
+}
+
+// At the console, a report that begins by moving to a line of its own
+// leaves that line end out when the cursor is at the start of a line
+// already: the console echoes the Enter that ends every typed line, Ctrl-Z
+// included, so the cursor is not left on the prompt's line.
+void write_report(std::string_view line)
+{
+    if (!error.console) {
+        write_file(error.handle, line.data(), line.size());
+        return;
+    }
+    if (line.starts_with('\n') && cursor_at_line_start(error.handle)) line.remove_prefix(1);
+    utf8_decoder d;
+    write_console(error.handle, d, line.data(), line.size());
+    if (d.missing > 0) {
+        utf8_decoder fresh;  // the report ends inside a sequence
+        write_console(error.handle, fresh, "\xEF\xBF\xBD", 3);
+    }
+}
+
+bool output_is_terminal() { return output.console; }
+bool error_is_terminal() { return error.console; }
+
+// Windows has no job control: a program is never stopped and continued.
+void notice_continue() {}
+
+// Only a file on disk can take bytes back; pipes and the console cannot.
+void give_back_input(std::size_t count)
+{
+    if (input.console || count == 0 || ::GetFileType(input.handle) != FILE_TYPE_DISK) return;
+    LARGE_INTEGER back;
+    back.QuadPart = -static_cast<LONGLONG>(count);
+    ::SetFilePointerEx(input.handle, back, nullptr, FILE_CURRENT);
+}
+
+}  // namespace platform
