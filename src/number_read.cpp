@@ -279,13 +279,14 @@ bool match(const char* p, const char* end, matched_number& n)
 // rounded, with the contract of std::from_chars: a minus sign but no plus,
 // digits with an optional point and an optional exponent; where the text
 // stops having that form in ptr; out of range, the error
-// result_out_of_range, with the value left unset. With QUIZ_USE_FAST_FLOAT
-// set to 1, for C++ libraries that lack from_chars for double (libc++
-// before release 20), fast_float reads it instead: the algorithm libstdc++'s
-// own from_chars is built on. fast_float 3.9 gives an infinity, or a zero,
-// where the value is out of range, and no error; both are turned into the
-// error here, since a decimal read whole is finite, and it is zero only
-// when all its digits are zeros.
+// result_out_of_range, with the value left unset. fast_float reads it when
+// QUIZ_USE_FAST_FLOAT is 1, as the build sets it by default and wherever
+// the C++ library has no from_chars for double (libc++ before release 20):
+// fast_float is the algorithm libstdc++'s own from_chars is built on, and
+// called directly it takes fewer instructions. Its release 3.9, Debian's,
+// gives an infinity, or a zero, where the value is out of range, and no
+// error; both are turned into the error here, since a decimal read whole
+// is finite, and it is zero only when all its digits are zeros.
 std::from_chars_result read_decimal(const char* first, const char* last, double& value)
 {
 #if QUIZ_USE_FAST_FLOAT
@@ -428,10 +429,6 @@ bool read_ascii(const char* p, const char* end, double& value)
 // Answers up to this long are mapped on the stack, longer ones on the heap.
 constexpr std::size_t mapped_on_stack = 256;
 
-// All five stages; with shortcuts, ASCII text without underscores skips the
-// first two, and the fast path comes after the first three. Kept
-// out of line so that parse_number's own frame stays free of the mapping
-// buffer and its clean-up.
 // Throws the failure of an answer that is not a number. Kept out of line:
 // building the report is no part of reading a number.
 [[noreturn, gnu::noinline]] void fail_unreadable(std::string_view text)
@@ -439,6 +436,10 @@ constexpr std::size_t mapped_on_stack = 256;
     throw quiz_failure(failure_kind::unreadable_number, quote_answer(text));
 }
 
+// All five stages; with shortcuts, ASCII text without underscores skips the
+// first two, and the fast path comes after the first three. Kept out of
+// line so that parse_number's own frame stays free of the mapping buffer
+// and its clean-up.
 template <bool with_shortcuts>
 [[gnu::noinline]] double read_number(std::string_view text)
 {

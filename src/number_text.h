@@ -8,10 +8,10 @@
 
 // Reads UTF-8 text as a double, correctly rounded (ties to even), or throws
 // quiz_failure of the kind unreadable_number, whose cause quotes the answer
-// as quote_answer does. Accepted: optional sign, digits with an optional point
-// and an optional exponent, or inf / infinity / nan in any case; underscores
-// between digits; non-ASCII decimal digits read by value; ASCII and Unicode
-// white space around the number.
+// as quote_answer does. Accepted: optional sign, digits with an optional
+// point and an optional exponent, or inf / infinity / nan in any case;
+// underscores between digits; non-ASCII decimal digits read by value; ASCII
+// and Unicode white space around the number.
 double parse_number(std::string_view text);
 
 // The display form is in fixed notation for decimal exponents from
@@ -44,8 +44,9 @@ inline bool equals_folded(std::string_view text, std::string_view word)
 
 // Writes the display form of `value` (shortest digits that read back to the
 // same double; fixed notation for decimal exponents min_fixed_exponent to
-// max_fixed_exponent, scientific otherwise; "inf", "-inf", "nan") to `out`, which must have room for
-// max_display_length chars, and returns the end of what it wrote.
+// max_fixed_exponent, scientific otherwise; "inf", "-inf", "nan") to `out`,
+// which must have room for max_display_length chars, and returns the end of
+// what it wrote.
 char* format_number(double value, char* out);
 
 // The same two conversions without any of their shortcuts, so that the

@@ -157,8 +157,7 @@ constexpr char two_digits[] =
 // fixed notation for decimal exponents from min_fixed_exponent to
 // max_fixed_exponent, with at least one digit after the point, and
 // scientific notation otherwise, with a sign and at least two digits in the
-// exponent. Always inlined, for the reason given
-// at general_digits.
+// exponent. Always inlined, for the reason given at general_digits.
 [[gnu::always_inline]] inline char* write_layout(decimal_digits d, char* out)
 {
     const int e = d.exponent;
