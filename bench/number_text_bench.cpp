@@ -163,12 +163,15 @@ void bench_parse(benchmark::State& state, const std::vector<std::string>* set)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set->size()));
 }
 
-void bench_from_chars(benchmark::State& state, const std::vector<std::string>* set)
+// A bare decimal reader, the baseline parse_number is measured against:
+// read(first, last, value) gives a from_chars_result of its library's.
+template <class Read>
+void bench_bare_read(benchmark::State& state, const std::vector<std::string>* set, Read read)
 {
     for (auto _ : state) {
         for (const std::string& text : *set) {
             double value;
-            const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+            const auto result = read(text.data(), text.data() + text.size(), value);
             benchmark::DoNotOptimize(value);
             benchmark::DoNotOptimize(result);
         }
@@ -176,19 +179,13 @@ void bench_from_chars(benchmark::State& state, const std::vector<std::string>* s
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set->size()));
 }
 
+constexpr auto std_from_chars = [](const char* first, const char* last, double& value) {
+    return std::from_chars(first, last, value);
+};
 #if QUIZ_BENCH_FAST_FLOAT
-void bench_fast_float(benchmark::State& state, const std::vector<std::string>* set)
-{
-    for (auto _ : state) {
-        for (const std::string& text : *set) {
-            double value;
-            const auto result = fast_float::from_chars(text.data(), text.data() + text.size(), value);
-            benchmark::DoNotOptimize(value);
-            benchmark::DoNotOptimize(result);
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * set->size()));
-}
+constexpr auto fast_float_from_chars = [](const char* first, const char* last, double& value) {
+    return fast_float::from_chars(first, last, value);
+};
 #endif
 
 void bench_format(benchmark::State& state, const std::vector<double>* values)
@@ -236,9 +233,11 @@ int main(int argc, char** argv)
     for (const auto& [name, set] : ascii_sets) {
         if (set->empty()) continue;
         benchmark::RegisterBenchmark((std::string("parse/") + name).c_str(), bench_parse, set);
-        benchmark::RegisterBenchmark((std::string("from_chars/") + name).c_str(), bench_from_chars, set);
+        benchmark::RegisterBenchmark((std::string("from_chars/") + name).c_str(), bench_bare_read<decltype(std_from_chars)>,
+                                     set, std_from_chars);
 #if QUIZ_BENCH_FAST_FLOAT
-        benchmark::RegisterBenchmark((std::string("fast_float/") + name).c_str(), bench_fast_float, set);
+        benchmark::RegisterBenchmark((std::string("fast_float/") + name).c_str(),
+                                     bench_bare_read<decltype(fast_float_from_chars)>, set, fast_float_from_chars);
 #endif
     }
     benchmark::RegisterBenchmark("parse/unicode", bench_parse, &s.unicode);

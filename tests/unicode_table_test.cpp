@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -123,14 +124,26 @@ TEST(UnicodeTable, IsUnprintedAgreesWithIcuOnEveryCodePointItKnows) {
   expect_agreement_with_icu("is_unprinted", 0, known_to_icu, unicode::is_unprinted, unprinted_by_icu, 200000);
 }
 
+// Well-known ranges of code points, each all in a set or all out of it.
+struct range_case {
+  char32_t first;
+  char32_t last;
+  bool in_set;
+  const char* what;
+};
+
+template <std::size_t count>
+void expect_on_ranges(bool (*lookup)(char32_t), const range_case (&cases)[count]) {
+  for (const range_case& c : cases) {
+    for (char32_t cp = c.first;; ++cp) {
+      EXPECT_EQ(lookup(cp), c.in_set) << c.what << ", " << hex(cp);
+      if (cp == c.last) break;
+    }
+  }
+}
+
 TEST(UnicodeTable, IsUnprintedIsRightOnWellKnownCodePoints) {
-  struct Case {
-    char32_t first;
-    char32_t last;
-    bool unprinted;
-    const char* what;
-  };
-  const Case cases[] = {
+  const range_case cases[] = {
       {0x0000, 0x001F, true, "C0 controls"},
       {0x0020, 0x0020, false, "space"},
       {0x0021, 0x007E, false, "printable ASCII"},
@@ -160,12 +173,7 @@ TEST(UnicodeTable, IsUnprintedIsRightOnWellKnownCodePoints) {
       {0x110000, 0x110000, false, "past U+10FFFF"},
       {0xFFFFFFFF, 0xFFFFFFFF, false, "largest char32_t"},
   };
-  for (const Case& c : cases) {
-    for (char32_t cp = c.first;; ++cp) {
-      EXPECT_EQ(unicode::is_unprinted(cp), c.unprinted) << c.what << ", " << hex(cp);
-      if (cp == c.last) break;
-    }
-  }
+  expect_on_ranges(unicode::is_unprinted, cases);
 }
 
 // A code point ICU assigns must be a mark in the table exactly when ICU says it is one (general
@@ -178,13 +186,7 @@ TEST(UnicodeTable, IsMarkAgreesWithIcuOnEveryAssignedCodePoint) {
 }
 
 TEST(UnicodeTable, IsMarkIsRightOnWellKnownCodePoints) {
-  struct Case {
-    char32_t first;
-    char32_t last;
-    bool mark;
-    const char* what;
-  };
-  const Case cases[] = {
+  const range_case cases[] = {
       {0x0000, 0x007F, false, "ASCII"},
       {0x00C0, 0x00FF, false, "precomposed Latin letters"},
       {0x02FF, 0x02FF, false, "modifier letter, just before the combining diacritics"},
@@ -202,12 +204,7 @@ TEST(UnicodeTable, IsMarkIsRightOnWellKnownCodePoints) {
       {0x110000, 0x110000, false, "past U+10FFFF"},
       {0xFFFFFFFF, 0xFFFFFFFF, false, "largest char32_t"},
   };
-  for (const Case& c : cases) {
-    for (char32_t cp = c.first;; ++cp) {
-      EXPECT_EQ(unicode::is_mark(cp), c.mark) << c.what << ", " << hex(cp);
-      if (cp == c.last) break;
-    }
-  }
+  expect_on_ranges(unicode::is_mark, cases);
 }
 
 }  // namespace
