@@ -20,15 +20,12 @@ namespace {
 // Buffers of standard input and output
 // ---------------------------------------------------------------------------
 
-// 64 KiB, a pipe's capacity on Linux: the output buffer fills a pipe in one
-// write, and input is read at least this much at a time.
-constexpr std::size_t chunk = 1 << 16;
 
 // Standard output, collected here and written out when full and
 // right before the program reads or ends, so that every prompt is on the
 // screen while the program waits and a long script costs few writes.
 struct output_buffer {
-    char data[chunk];
+    char data[io_chunk];
     std::size_t size = 0;
 };
 
@@ -74,9 +71,9 @@ void flush_output()
 
 void put(std::string_view text)
 {
-    if (text.size() > chunk - out.size) {
+    if (text.size() > io_chunk - out.size) {
         flush_output();
-        if (text.size() > chunk) return platform::write_output(text.data(), text.size());
+        if (text.size() > io_chunk) return platform::write_output(text.data(), text.size());
     }
     std::memcpy(out.data + out.size, text.data(), text.size());
     out.size += text.size();
@@ -102,7 +99,7 @@ bool read_more(std::string_view prompt, bool typed)
     }
     if (in.end == in.capacity) {
         // realloc moves large blocks by remapping pages, not by copying.
-        const std::size_t capacity = in.capacity == 0 ? chunk : in.capacity * 2;
+        const std::size_t capacity = in.capacity == 0 ? io_chunk : in.capacity * 2;
         char* data = static_cast<char*>(std::realloc(in.data, capacity));
         if (data == nullptr) throw std::bad_alloc();
         in.data = data;
@@ -140,13 +137,13 @@ bool read_more(std::string_view prompt, bool typed)
 void shrink_input()
 {
     const std::size_t pending = in.end - in.begin;
-    if (in.capacity <= 16 * chunk || pending > chunk) return;
+    if (in.capacity <= 16 * io_chunk || pending > io_chunk) return;
     std::memmove(in.data, in.data + in.begin, pending);
     in.begin = 0;
     in.end = pending;
-    if (char* data = static_cast<char*>(std::realloc(in.data, chunk))) {
+    if (char* data = static_cast<char*>(std::realloc(in.data, io_chunk))) {
         in.data = data;
-        in.capacity = chunk;
+        in.capacity = io_chunk;
     }
 }
 

@@ -1,6 +1,7 @@
 // The quiz's turn loop and its dialogue on standard input and output.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // The program: plays the quiz, and when it fails writes one line saying why
@@ -18,6 +19,11 @@ int quiz_main();
 // unreadable number, the end of input, a failure to read or write) or
 // std::bad_alloc.
 int run_quiz();
+
+// 64 KiB, a pipe's capacity on Linux: the output buffer fills a pipe in one
+// write, and the input buffer starts this large, so that the first read of
+// a file takes this much.
+constexpr std::size_t io_chunk = std::size_t{1} << 16;
 
 // The end of an answer is looked for byte by byte in its first short_line
 // bytes, and in bigger steps after them.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "failure.h"
+#include "quiz_loop.h"
 #include "run_program.h"
 
 namespace {
@@ -310,8 +311,8 @@ void PrintTo(const input_file_case& c, std::ostream* os) { *os << c.name; }
 
 const std::string won_game = turn("4.0", true) + goodbye;
 const std::string long_spaces(200'000, ' ');
-// The program's first read of a file: 64 KiB.
-constexpr std::size_t first_read = 1 << 16;
+// The program's first read of a file.
+constexpr std::size_t first_read = io_chunk;
 const std::string cr_at_first_read_end = "4\neven\nn\r";
 
 const input_file_case input_files[] = {
