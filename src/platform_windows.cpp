@@ -213,8 +213,8 @@ std::size_t read_console(char* into, std::size_t size)
         if (got == 0) ::ExitProcess(interrupted_status);
         if (typed.line_start && is_end_line(units, got)) return 0;
         typed.line_start = units[got - 1] == u'\n' || units[got - 1] == u'\r';
-        typed.begin = 0;
         typed.end = static_cast<std::size_t>(utf16_to_utf8(typed.decoder, units, got, typed.bytes) - typed.bytes);
+        typed.begin = 0;
     }
     const std::size_t n = std::min(size, typed.end - typed.begin);
     std::memcpy(into, typed.bytes + typed.begin, n);
