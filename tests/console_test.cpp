@@ -12,8 +12,12 @@
 // The test drains the console's output pipe meanwhile: a pseudo-console
 // waits while its pipe is full. Its bytes are the console's own escape
 // sequences, not checked here; the screen is.
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #ifndef NTDDI_VERSION
 #define NTDDI_VERSION 0x0A000006  // CreatePseudoConsole: Windows 10 1809
 #endif
@@ -69,22 +73,11 @@ struct step {
 
 step wait_for(const std::string& screen_end)
 {
-    std::u16string units;
-    // The texts are UTF-8; the screen is UTF-16. Widened here, by hand,
-    // with no system call, for the few characters the dialogue has.
-    for (std::size_t i = 0; i < screen_end.size();) {
-        const auto b = static_cast<unsigned char>(screen_end[i]);
-        const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = len == 1 ? b : b & (0x7F >> len);
-        for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(screen_end[i + k]) & 0x3F);
-        if (c >= 0x10000) {
-            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(c);
-        }
-        i += static_cast<std::size_t>(len);
-    }
+    // The texts are UTF-8; the screen is UTF-16.
+    const int size = static_cast<int>(screen_end.size());
+    std::u16string units(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, screen_end.data(), size, nullptr, 0)), u'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, screen_end.data(), size, reinterpret_cast<wchar_t*>(units.data()),
+                          static_cast<int>(units.size()));
     return {step::wait_for, units};
 }
 step type(const std::u16string& keys) { return {step::type, keys}; }
@@ -237,10 +230,12 @@ int play(const console_case& c, const wchar_t* report)
     startup.hStdError = console_out;
     PROCESS_INFORMATION quiz{};
     std::wstring command = L"even-odd-quiz";
-    if (!::CreateProcessW(quiz_program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &quiz))
-        return 2;
-
     std::string outcome;
+    if (!::CreateProcessW(quiz_program, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &quiz)) {
+        std::ofstream(report, std::ios::binary) << "the quiz did not start\n";
+        return 0;
+    }
+
     for (const step& s : c.steps) {
         if (s.kind == step::type) type_keys(s.text);
         if (s.kind == step::ctrl_c) ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
