@@ -41,14 +41,17 @@ constexpr utf8_byte_range utf8_second_byte(unsigned char lead)
         return 2;
     }
     int len;
-    if (b0 >= 0xE0 && b0 <= 0xEF)
+    utf8_byte_range second;  // in each branch, which leaves the compiler fewer leads to test
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
         len = 3;
-    else if (b0 >= 0xF0 && b0 <= 0xF4)
+        second = utf8_second_byte(b0);
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         len = 4;
-    else
+        second = utf8_second_byte(b0);
+    } else {
         return 0;
+    }
     if (end - p < len) return 0;
-    const utf8_byte_range second = utf8_second_byte(b0);
     if (byte(1) < second.low || byte(1) > second.high) return 0;
     char32_t value = b0 & (0x7F >> len);
     for (int i = 1; i < len; ++i) {
