@@ -27,6 +27,8 @@
 
 #include "failure.h"
 #include "platform.h"
+#include "utf16.h"
+#include "utf8.h"
 
 namespace {
 
@@ -61,78 +63,32 @@ constexpr UINT interrupted_status = 0xC000013A;
 
 constexpr char32_t replacement = 0xFFFD;
 
-// Writes the UTF-8 of code point `c` at `to`; returns the end.
-char* put_utf8(char32_t c, char* to)
-{
-    if (c < 0x80) {
-        *to++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *to++ = static_cast<char>(0xC0 | (c >> 6));
-        *to++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *to++ = static_cast<char>(0xE0 | (c >> 12));
-        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *to++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *to++ = static_cast<char>(0xF0 | (c >> 18));
-        *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *to++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return to;
-}
-
-// UTF-16 to UTF-8, a unit at a time, so that a surrogate pair may arrive
-// in two reads. A surrogate without its other half becomes U+FFFD.
-struct utf16_decoder {
-    char16_t high = 0;  // a high surrogate waiting for its low one
-};
-
-char* decode_utf16(utf16_decoder& d, char16_t unit, char* to)
-{
-    const bool is_high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool is_low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (d.high != 0) {
-        const char16_t high = d.high;
-        d.high = 0;
-        if (is_low) return put_utf8(0x10000 + ((char32_t{high} - 0xD800) << 10) + (char32_t{unit} - 0xDC00), to);
-        to = put_utf8(replacement, to);
-    }
-    if (is_high) {
-        d.high = unit;
-        return to;
-    }
-    return put_utf8(is_low ? replacement : char32_t{unit}, to);
-}
-
 // UTF-8 to code points, a byte at a time, so that a sequence may arrive in
 // two writes. Each maximal part of an ill-formed sequence becomes one
 // U+FFFD, the Unicode Standard's recommended practice: "\xE2\x82" followed
-// by "A" is U+FFFD then A.
-struct utf8_decoder {
-    char32_t code = 0;      // the bits of the sequence so far
-    int missing = 0;        // continuation bytes still to come
-    unsigned char low = 0;  // the range the next continuation byte must be in:
-    unsigned char high = 0; // narrower after E0, ED, F0 and F4
+// by "A" is U+FFFD then A. It takes the same sequences as decode_utf8
+// (utf8.h), which checks a whole sequence at once.
+struct utf8_feeder {
+    char32_t code = 0;  // the bits of the sequence so far
+    int missing = 0;    // continuation bytes still to come
+    utf8_byte_range next{0x80, 0xBF};  // the range the next byte must be in
 };
 
 // Feeds one byte; calls emit(code point) for each character completed.
 template <class Emit>
-void decode_utf8(utf8_decoder& d, unsigned char byte, Emit emit)
+void feed_utf8(utf8_feeder& d, unsigned char byte, Emit emit)
 {
     if (d.missing > 0) {
-        if (byte >= d.low && byte <= d.high) {
+        if (byte >= d.next.low && byte <= d.next.high) {
             d.code = (d.code << 6) | (byte & 0x3F);
-            d.low = 0x80;
-            d.high = 0xBF;
+            d.next = {0x80, 0xBF};
             if (--d.missing == 0) emit(d.code);
             return;
         }
         d.missing = 0;
         emit(replacement);  // then the byte starts afresh
     }
-    d.low = 0x80;
-    d.high = 0xBF;
+    d.next = utf8_second_byte(byte);
     if (byte < 0x80) {
         emit(byte);
     } else if (byte >= 0xC2 && byte <= 0xDF) {
@@ -141,13 +97,9 @@ void decode_utf8(utf8_decoder& d, unsigned char byte, Emit emit)
     } else if (byte >= 0xE0 && byte <= 0xEF) {
         d.code = byte & 0x0F;
         d.missing = 2;
-        if (byte == 0xE0) d.low = 0xA0;   // no overlong forms
-        if (byte == 0xED) d.high = 0x9F;  // no surrogates
     } else if (byte >= 0xF0 && byte <= 0xF4) {
         d.code = byte & 0x07;
         d.missing = 3;
-        if (byte == 0xF0) d.low = 0x90;   // no overlong forms
-        if (byte == 0xF4) d.high = 0x8F;  // nothing above U+10FFFF
     } else {
         emit(replacement);
     }
@@ -168,8 +120,9 @@ std::string reason(DWORD code)
     std::string message;
     utf16_decoder d;
     for (DWORD i = 0; i < size; ++i) {
-        char bytes[8];
-        message.append(bytes, decode_utf16(d, static_cast<char16_t>(text[i]), bytes));
+        const auto unit = static_cast<char16_t>(text[i]);
+        char bytes[utf8_room(1)];
+        message.append(bytes, utf16_to_utf8(d, &unit, 1, bytes));
     }
     ::LocalFree(text);
     while (!message.empty() && std::strchr(" \t\r\n.", message.back()) != nullptr) message.pop_back();
@@ -226,9 +179,12 @@ DWORD write_file(HANDLE handle, const char* bytes, std::size_t size)
 constexpr std::size_t console_units = 4096;
 
 // Console input converted to UTF-8 but not yet taken by read_input: one
-// read's worth, each unit at most 3 bytes (a pair, two units, is 4).
+// read's worth. That is not simply 3 bytes a unit: a surrogate pair split
+// between two reads gives all its 4 bytes in the second, and a high
+// surrogate ending one read followed by a BMP unit gives U+FFFD and that
+// unit, 6 bytes. utf8_room counts the unit waiting from the last read.
 struct console_input {
-    char bytes[console_units * 3];
+    char bytes[utf8_room(console_units)];
     std::size_t begin = 0;
     std::size_t end = 0;
     utf16_decoder decoder;
@@ -238,16 +194,16 @@ struct console_input {
 console_input typed;
 
 // Whether a read is a line of Ctrl-Z alone.
-bool is_end_line(const wchar_t* units, DWORD count)
+bool is_end_line(const char16_t* units, DWORD count)
 {
     return units[0] == 0x1A &&
-           (count == 1 || (count == 2 && units[1] == L'\r') || (count == 3 && units[1] == L'\r' && units[2] == L'\n'));
+           (count == 1 || (count == 2 && units[1] == u'\r') || (count == 3 && units[1] == u'\r' && units[2] == u'\n'));
 }
 
 std::size_t read_console(char* into, std::size_t size)
 {
     while (typed.begin == typed.end) {
-        wchar_t units[console_units];
+        char16_t units[console_units];
         DWORD got = 0;
         if (!::ReadConsoleW(input.handle, units, console_units, &got, nullptr))
             throw quiz_failure(failure_kind::input_error, reason(::GetLastError()));
@@ -256,11 +212,9 @@ std::size_t read_console(char* into, std::size_t size)
         // process on another thread; this one does not go on meanwhile.
         if (got == 0) ::ExitProcess(interrupted_status);
         if (typed.line_start && is_end_line(units, got)) return 0;
-        typed.line_start = units[got - 1] == L'\n' || units[got - 1] == L'\r';
-        char* end = typed.bytes;
-        for (DWORD i = 0; i < got; ++i) end = decode_utf16(typed.decoder, static_cast<char16_t>(units[i]), end);
+        typed.line_start = units[got - 1] == u'\n' || units[got - 1] == u'\r';
+        typed.end = static_cast<std::size_t>(utf16_to_utf8(typed.decoder, units, got, typed.bytes) - typed.bytes);
         typed.begin = 0;
-        typed.end = static_cast<std::size_t>(end - typed.bytes);
     }
     const std::size_t n = std::min(size, typed.end - typed.begin);
     std::memcpy(into, typed.bytes + typed.begin, n);
@@ -271,7 +225,7 @@ std::size_t read_console(char* into, std::size_t size)
 // Writes UTF-8 to a console as UTF-16, through `d`, which holds a sequence
 // left incomplete at the end of the previous call. Returns the error code
 // of a failure, or 0.
-DWORD write_console(HANDLE handle, utf8_decoder& d, const char* bytes, std::size_t size)
+DWORD write_console(HANDLE handle, utf8_feeder& d, const char* bytes, std::size_t size)
 {
     wchar_t units[console_units];
     std::size_t count = 0;
@@ -294,13 +248,13 @@ DWORD write_console(HANDLE handle, utf8_decoder& d, const char* bytes, std::size
         }
         if (count > console_units - 2) flush();  // room kept for a whole pair
     };
-    for (std::size_t i = 0; i < size && failure == 0; ++i) decode_utf8(d, static_cast<unsigned char>(bytes[i]), emit);
+    for (std::size_t i = 0; i < size && failure == 0; ++i) feed_utf8(d, static_cast<unsigned char>(bytes[i]), emit);
     flush();
     return failure;
 }
 
 // Standard output's sequence left incomplete by the last write_output.
-utf8_decoder output_decoder;
+utf8_feeder output_feeder;
 
 // Whether the console's cursor is at the start of a line.
 bool cursor_at_line_start(HANDLE handle)
@@ -328,7 +282,7 @@ std::size_t read_input(char* into, std::size_t size)
 void write_output(const char* bytes, std::size_t size)
 {
     const DWORD failure =
-        output.console ? write_console(output.handle, output_decoder, bytes, size) : write_file(output.handle, bytes, size);
+        output.console ? write_console(output.handle, output_feeder, bytes, size) : write_file(output.handle, bytes, size);
     if (failure != 0) throw quiz_failure(failure_kind::output_error, reason(failure));
 }
 
@@ -343,10 +297,10 @@ void write_report(std::string_view line)
         return;
     }
     if (line.starts_with('\n') && cursor_at_line_start(error.handle)) line.remove_prefix(1);
-    utf8_decoder d;
+    utf8_feeder d;
     write_console(error.handle, d, line.data(), line.size());
     if (d.missing > 0) {
-        utf8_decoder fresh;  // the report ends inside a sequence
+        utf8_feeder fresh;  // the report ends inside a sequence
         write_console(error.handle, fresh, "\xEF\xBF\xBD", 3);
     }
 }
