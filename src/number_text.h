@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "failure.h"
@@ -20,11 +21,14 @@ double parse_number(std::string_view text);
 constexpr int min_fixed_exponent = -4;
 constexpr int max_fixed_exponent = 15;
 
-// The longest display form, "-2.2250738585072014e-308": a sign, 17
-// significant digits (never more are needed to read a double back), the
-// point, and "e" with a sign and three digits. The fixed forms are shorter
-// (number_write.cpp proves it).
-constexpr std::size_t max_display_length = 1 + 17 + 1 + 2 + 3;
+// The most significant digits a display form has: the shortest digits that
+// read back to a double are never more than 17.
+constexpr int max_digits = std::numeric_limits<double>::max_digits10;
+
+// The longest display form, "-2.2250738585072014e-308": a sign, max_digits
+// significant digits, the point, and "e" with a sign and three digits. The
+// fixed forms are shorter (number_write.cpp proves it).
+constexpr std::size_t max_display_length = 1 + max_digits + 1 + 2 + 3;
 
 // Whether `text` with A-Z folded to a-z is `word`, which is lower-case
 // ASCII. The names inf, infinity and nan are read in either case this way.

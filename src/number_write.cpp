@@ -23,9 +23,6 @@ namespace {
 // Writing: shortest digits
 // ---------------------------------------------------------------------------
 
-// The shortest digits that read back to a double are never more than 17.
-constexpr int max_digits = 17;
-
 // A finite nonzero magnitude as its shortest digits d1..dn, d1 and dn
 // nonzero, and the decimal exponent e with which it reads d1.d2...dn times
 // 10^e. Every path to the display form fills one of these. The digits
