@@ -50,8 +50,9 @@ inline bool equals_folded(std::string_view text, std::string_view word)
 // same double; fixed notation for decimal exponents min_fixed_exponent to
 // max_fixed_exponent, scientific otherwise; "inf", "-inf", "nan") to `out`,
 // which must have room for max_display_length chars, and returns the end of
-// what it wrote.
-char* format_number(double value, char* out);
+// what it wrote. It never fails: it writes only to `out`, allocates nothing
+// and throws nothing.
+char* format_number(double value, char* out) noexcept;
 
 // The same two conversions without any of their shortcuts, so that the
 // tests can run one table of cases through both forms and see the same
@@ -63,4 +64,4 @@ char* format_number(double value, char* out);
 // format_number_without_shortcuts finds every number's digits by the
 // general path, whole numbers and numbers with a few decimals included.
 double parse_number_without_shortcuts(std::string_view text);
-char* format_number_without_shortcuts(double value, char* out);
+char* format_number_without_shortcuts(double value, char* out) noexcept;

@@ -227,6 +227,6 @@ char* write_number(double value, char* out)
 
 }  // namespace
 
-char* format_number(double value, char* out) { return write_number<true>(value, out); }
+char* format_number(double value, char* out) noexcept { return write_number<true>(value, out); }
 
-char* format_number_without_shortcuts(double value, char* out) { return write_number<false>(value, out); }
+char* format_number_without_shortcuts(double value, char* out) noexcept { return write_number<false>(value, out); }

@@ -39,6 +39,9 @@ std::string display_form(double value, path way = path::shortcuts)
     return {buf, way == path::shortcuts ? format_number(value, buf) : format_number_without_shortcuts(value, buf)};
 }
 
+// Writing the display form never fails.
+static_assert(noexcept(format_number(0.0, nullptr)) && noexcept(format_number_without_shortcuts(0.0, nullptr)));
+
 double read(std::string_view text, path way = path::shortcuts)
 {
     return way == path::shortcuts ? parse_number(text) : parse_number_without_shortcuts(text);
