@@ -59,7 +59,7 @@ std::optional<std::string> read_back(std::string_view text, path way = path::sho
 
 struct typed_case {
     std::string text;
-    std::optional<std::string> shown;  // nullopt: unreadable
+    std::optional<std::string> display;  // the display form; nullopt: unreadable
 };
 
 void PrintTo(const typed_case& c, std::ostream* os) { *os << testing::PrintToString(c.text); }
@@ -169,8 +169,8 @@ class TypedText : public testing::TestWithParam<typed_case> {};
 
 TEST_P(TypedText, ReadsAsShown)
 {
-    EXPECT_EQ(read_back(GetParam().text), GetParam().shown);
-    EXPECT_EQ(read_back(GetParam().text, path::general), GetParam().shown) << "without shortcuts";
+    EXPECT_EQ(read_back(GetParam().text), GetParam().display);
+    EXPECT_EQ(read_back(GetParam().text, path::general), GetParam().display) << "without shortcuts";
 }
 
 const std::optional<std::string> unreadable;
@@ -351,10 +351,10 @@ TEST(NumberText, DisplayFormRoundTrips)
     for (int i = 0; i < 2'000'000; ++i) {
         const double value = std::bit_cast<double>(random());
         if (std::isnan(value)) continue;
-        const std::string shown = display_form(value);
-        ASSERT_EQ(shown, display_form(value, path::general));
-        ASSERT_EQ(bits(parse_number(shown)), bits(value)) << shown;
-        ASSERT_EQ(bits(read(shown, path::general)), bits(value)) << shown;
+        const std::string display = display_form(value);
+        ASSERT_EQ(display, display_form(value, path::general));
+        ASSERT_EQ(bits(parse_number(display)), bits(value)) << display;
+        ASSERT_EQ(bits(read(display, path::general)), bits(value)) << display;
         if (std::isinf(value) || value == 0) continue;
 
         char shortest[32];
@@ -368,7 +368,7 @@ TEST(NumberText, DisplayFormRoundTrips)
             digits.erase(digits.find_last_not_of('0') + 1);
             return digits;
         };
-        ASSERT_EQ(significant(shown), significant({shortest, end})) << shown;
+        ASSERT_EQ(significant(display), significant({shortest, end})) << display;
     }
 }
 
@@ -422,7 +422,7 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
 {
     const struct {
         double value;
-        const char* shown;
+        const char* display;
     } cases[] = {
         {0.0001, "0.0001"},           {0.00009999999999999999, "9.999999999999999e-05"},
         {9999999999999998.0, "9999999999999998.0"}, {1e16, "1e+16"},
@@ -435,8 +435,8 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
         {0.30000000000000004, "0.30000000000000004"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(display_form(c.value), c.shown);
-        EXPECT_EQ(display_form(c.value, path::general), c.shown) << "without shortcuts";
+        EXPECT_EQ(display_form(c.value), c.display);
+        EXPECT_EQ(display_form(c.value, path::general), c.display) << "without shortcuts";
     }
     EXPECT_EQ(display_form(-2.2250738585072014e-308).size(), max_display_length);
 }
