@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "quiz_loop.h"
+#include "repeated_text.h"
 #include "run_program.h"
 #include "verdict_cases.h"
 
@@ -203,13 +204,6 @@ TEST_P(ReportOfHostileAnswer, IsOneShortPrintableLine)
     EXPECT_EQ(result.err.rfind(report.substr(0, report.size() - 1), 0), 0u) << result.err;
     EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
     EXPECT_LT(result.err.size(), 300u);
-}
-
-std::string repeated(std::string_view piece, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

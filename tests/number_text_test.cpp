@@ -16,9 +16,13 @@
 #include <vector>
 
 #include "number_text.h"
+#include "shortest_digits.h"
 #include "utf8.h"
 
 namespace {
+
+using quiz_test::shortest_form;
+using quiz_test::significant;
 
 // Joins text; `"literal" + std::string` trips a false -Wrestrict in GCC 12.
 std::string cat(std::initializer_list<std::string_view> parts)
@@ -356,19 +360,7 @@ TEST(NumberText, DisplayFormRoundTrips)
         ASSERT_EQ(bits(parse_number(display)), bits(value)) << display;
         ASSERT_EQ(bits(read(display, path::general)), bits(value)) << display;
         if (std::isinf(value) || value == 0) continue;
-
-        char shortest[32];
-        const char* end = std::to_chars(shortest, shortest + 32, value, std::chars_format::scientific).ptr;
-        const auto significant = [](std::string_view s) {
-            s = s.substr(0, s.find('e'));
-            std::string digits;
-            for (char c : s)
-                if (c >= '0' && c <= '9') digits += c;
-            digits.erase(0, digits.find_first_not_of('0'));
-            digits.erase(digits.find_last_not_of('0') + 1);
-            return digits;
-        };
-        ASSERT_EQ(significant(display), significant({shortest, end})) << display;
+        ASSERT_EQ(significant(display), significant(shortest_form(value, std::chars_format::scientific))) << display;
     }
 }
 
@@ -397,16 +389,12 @@ TEST(NumberText, ShortDecimalsDisplayTheirShortestDigits)
             ASSERT_EQ(display_form(value), "0.0") << text;
             continue;
         }
-        char expected[32];
-        char* end = std::to_chars(expected, expected + 32, value, std::chars_format::scientific).ptr;
-        const std::string_view sci(expected, static_cast<std::size_t>(end - expected));
         if (value < 1e-4 || value >= 1e16) {
             ++reached[scientific];
-            ASSERT_EQ(display_form(value), sci) << text;
+            ASSERT_EQ(display_form(value), shortest_form(value, std::chars_format::scientific)) << text;
             continue;
         }
-        end = std::to_chars(expected, expected + 32, value, std::chars_format::fixed).ptr;
-        std::string fixed(expected, end);
+        std::string fixed = shortest_form(value, std::chars_format::fixed);
         if (fixed.find('.') == std::string::npos) {
             ++reached[fixed_whole];
             fixed += ".0";

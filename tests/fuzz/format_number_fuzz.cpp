@@ -20,9 +20,13 @@
 #include <string>
 #include <string_view>
 
+#include "../shortest_digits.h"
 #include "number_text.h"
 
 namespace {
+
+using quiz_test::shortest_form;
+using quiz_test::significant;
 
 std::uint64_t current_bits;
 
@@ -35,18 +39,6 @@ std::uint64_t current_bits;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The significant digits of a decimal numeral: every digit before any
-// exponent, without leading and trailing zeros.
-std::string significant(std::string_view s)
-{
-    std::string digits;
-    for (char c : s.substr(0, s.find('e')))
-        if (is_digit(c)) digits += c;
-    digits.erase(0, digits.find_first_not_of('0'));
-    digits.erase(digits.find_last_not_of('0') + 1);
-    return digits;
-}
 
 // Checks the layout of the display form of a finite nonzero magnitude whose
 // shortest scientific form has the given decimal exponent; `s` has no sign.
@@ -129,11 +121,8 @@ void check(double value)
         if (magnitude != "0.0") fail("zero not shown as 0.0", display);
         return;
     }
-    char shortest[32];
-    const char* const shortest_end =
-        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value), std::chars_format::scientific).ptr;
-    const std::string_view sci(shortest, static_cast<std::size_t>(shortest_end - shortest));
-    const int exponent = std::atoi(std::string(sci.substr(sci.find('e') + 1)).c_str());
+    const std::string sci = shortest_form(std::fabs(value), std::chars_format::scientific);
+    const int exponent = std::atoi(sci.substr(sci.find('e') + 1).c_str());
     check_layout(magnitude, exponent);
     if (significant(magnitude) != significant(sci)) fail("digits differ from the shortest form", display);
 }
