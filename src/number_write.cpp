@@ -87,12 +87,16 @@ constexpr double few_decimals_least = 1 / few_decimals_scale;
 // How many of m's last few_decimals digits, not all zeros, are zeros at its
 // end, counted without branches: one test for each of 10, 100, ...
 // 10^(few_decimals - 1).
+template <std::size_t... k>
+int zeros_at_end(std::uint32_t decimals, std::index_sequence<k...>)
+{
+    return (... + (decimals % static_cast<std::uint32_t>(ten_to_the<static_cast<int>(k) + 1>) == 0));
+}
+
 int zeros_in_decimals(std::uint64_t m)
 {
     const auto decimals = static_cast<std::uint32_t>(m % ten_to_the<few_decimals>);
-    return [decimals]<std::size_t... k>(std::index_sequence<k...>) {
-        return (... + (decimals % static_cast<std::uint32_t>(ten_to_the<static_cast<int>(k) + 1>) == 0));
-    }(std::make_index_sequence<few_decimals - 1>{});
+    return zeros_at_end(decimals, std::make_index_sequence<few_decimals - 1>{});
 }
 
 // The digits of a whole number m below 10^17, the last `decimals` of them
@@ -128,8 +132,7 @@ decimal_digits shortest_digits(double magnitude, char* out)
     constexpr std::uint64_t least = std::bit_cast<std::uint64_t>(few_decimals_least);
     constexpr std::uint64_t limit = std::bit_cast<std::uint64_t>(two_to_53);
     if (std::bit_cast<std::uint64_t>(magnitude) - least < limit - least) {
-        if (magnitude == std::trunc(magnitude))
-            return whole_digits<0>(static_cast<std::uint64_t>(magnitude), out);
+        if (magnitude == std::trunc(magnitude)) return whole_digits<0>(static_cast<std::uint64_t>(magnitude), out);
         if (magnitude < few_decimals_limit) {
             // Rounded half up by truncation, exact below 2^52 and quicker
             // than std::nearbyint, a library call; either rounding finds m.
