@@ -38,10 +38,10 @@ def number_text(rng):
     elif kind < 0.95:
         text = rng.choice((str(rng.randint(-1000, 100_000)), f"{rng.randint(0, 999)}.{rng.randint(0, 99)}"))
         zero = rng.choice(DIGIT_ZEROS)
-        shown = "".join(chr(zero + ord(c) - 48) if c.isdigit() else c for c in text)
+        typed = "".join(chr(zero + ord(c) - 48) if c.isdigit() else c for c in text)
         if rng.random() < 0.5:
-            shown = NBSP + shown + NBSP
-        return shown, text
+            typed = NBSP + typed + NBSP
+        return typed, text
     elif kind < 0.99:
         text = str(rng.randint(-100, 100))
         return rng.choice((" ", "\t", "  ")) + text + rng.choice(("", " ")), text
@@ -66,14 +66,14 @@ def turns(count, seed):
     out = sys.stdout.buffer
     lines = []
     for turn in range(count):
-        shown, ascii_text = number_text(rng)
+        typed, ascii_text = number_text(rng)
         value = float(ascii_text.replace("_", ""))
         even = math.isfinite(value) and math.fmod(value, 2.0) == 0.0
         right = rng.random() < 0.5
         guess = "even" if even == right else "odd"
         again = "n" if turn == count - 1 else rng.choice(("y", "Y", "yes", ""))
         end = "\r\n" if rng.random() < 0.02 else "\n"
-        lines.append(f"{shown}{end}{mixed_case(rng, guess)}\n{again}\n")
+        lines.append(f"{typed}{end}{mixed_case(rng, guess)}\n{again}\n")
         if len(lines) == 4096:
             out.write("".join(lines).encode())
             lines.clear()

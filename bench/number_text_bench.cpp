@@ -188,12 +188,16 @@ constexpr auto fast_float_from_chars = [](const char* first, const char* last, d
 };
 #endif
 
-void bench_format(benchmark::State& state, const std::vector<double>* values)
+// A writer of doubles, format_number or the bare std::to_chars it is
+// measured against: write(value, first, last) writes into [first, last)
+// and gives the end of what it wrote.
+template <class Write>
+void bench_write(benchmark::State& state, const std::vector<double>* values, Write write)
 {
     char text[max_display_length];
     for (auto _ : state) {
         for (double value : *values) {
-            char* end = format_number(value, text);
+            char* end = write(value, text, text + sizeof text);
             benchmark::DoNotOptimize(end);
             benchmark::DoNotOptimize(text);
         }
@@ -201,18 +205,8 @@ void bench_format(benchmark::State& state, const std::vector<double>* values)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values->size()));
 }
 
-void bench_to_chars(benchmark::State& state, const std::vector<double>* values)
-{
-    char text[max_display_length];
-    for (auto _ : state) {
-        for (double value : *values) {
-            char* end = std::to_chars(text, text + sizeof text, value).ptr;
-            benchmark::DoNotOptimize(end);
-            benchmark::DoNotOptimize(text);
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values->size()));
-}
+constexpr auto display_form = [](double value, char* first, char*) { return format_number(value, first); };
+constexpr auto std_to_chars = [](double value, char* first, char* last) { return std::to_chars(first, last, value).ptr; };
 
 }  // namespace
 
@@ -251,8 +245,10 @@ int main(int argc, char** argv)
     } value_sets[] = {{"shortest", &s.values}, {"typed", &s.typed}, {"canada", &canada}, {"mesh", &mesh}};
     for (const auto& [name, values] : value_sets) {
         if (values->empty()) continue;
-        benchmark::RegisterBenchmark((std::string("format/") + name).c_str(), bench_format, values);
-        benchmark::RegisterBenchmark((std::string("to_chars/") + name).c_str(), bench_to_chars, values);
+        benchmark::RegisterBenchmark((std::string("format/") + name).c_str(), bench_write<decltype(display_form)>, values,
+                                     display_form);
+        benchmark::RegisterBenchmark((std::string("to_chars/") + name).c_str(), bench_write<decltype(std_to_chars)>, values,
+                                     std_to_chars);
     }
 
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 #include "failure.h"
@@ -20,11 +21,14 @@ double parse_number(std::string_view text);
 constexpr int min_fixed_exponent = -4;
 constexpr int max_fixed_exponent = 15;
 
-// The longest display form, "-2.2250738585072014e-308": a sign, 17
-// significant digits (never more are needed to read a double back), the
-// point, and "e" with a sign and three digits. The fixed forms are shorter
-// (number_write.cpp proves it).
-constexpr std::size_t max_display_length = 1 + 17 + 1 + 2 + 3;
+// The most significant digits a display form has: the shortest digits that
+// read back to a double are never more than 17.
+constexpr int max_digits = std::numeric_limits<double>::max_digits10;
+
+// The longest display form, "-2.2250738585072014e-308": a sign, max_digits
+// significant digits, the point, and "e" with a sign and three digits. The
+// fixed forms are shorter (number_write.cpp proves it).
+constexpr std::size_t max_display_length = 1 + max_digits + 1 + 2 + 3;
 
 // Whether `text` with A-Z folded to a-z is `word`, which is lower-case
 // ASCII. The names inf, infinity and nan are read in either case this way.
@@ -46,8 +50,9 @@ inline bool equals_folded(std::string_view text, std::string_view word)
 // same double; fixed notation for decimal exponents min_fixed_exponent to
 // max_fixed_exponent, scientific otherwise; "inf", "-inf", "nan") to `out`,
 // which must have room for max_display_length chars, and returns the end of
-// what it wrote.
-char* format_number(double value, char* out);
+// what it wrote. It never fails: it writes only to `out`, allocates nothing
+// and throws nothing.
+char* format_number(double value, char* out) noexcept;
 
 // The same two conversions without any of their shortcuts, so that the
 // tests can run one table of cases through both forms and see the same
@@ -59,4 +64,4 @@ char* format_number(double value, char* out);
 // format_number_without_shortcuts finds every number's digits by the
 // general path, whole numbers and numbers with a few decimals included.
 double parse_number_without_shortcuts(std::string_view text);
-char* format_number_without_shortcuts(double value, char* out);
+char* format_number_without_shortcuts(double value, char* out) noexcept;

@@ -15,16 +15,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 // ---------------------------------------------------------------------------
 // Writing: shortest digits
 // ---------------------------------------------------------------------------
-
-// The shortest digits that read back to a double are never more than 17.
-constexpr int max_digits = 17;
 
 // A finite nonzero magnitude as its shortest digits d1..dn, d1 and dn
 // nonzero, and the decimal exponent e with which it reads d1.d2...dn times
@@ -41,24 +40,6 @@ struct decimal_digits {
     int count;
     int exponent;
 };
-
-// The digits of a whole number m below 10^17, the last `decimals` of them
-// after the point, less its last `zeros` digits, which are zeros. Always
-// inlined: called from two places, GCC would leave it out of line, and the
-// call costs numbers as people type them 6% more instructions.
-[[gnu::always_inline]] inline decimal_digits whole_digits(std::uint64_t m, int decimals, int zeros, char* out)
-{
-    const int length = static_cast<int>(std::to_chars(out + 1, out + 1 + max_digits, m).ptr - (out + 1));
-    out[0] = out[1];
-    return {length - zeros, length - 1 - decimals};
-}
-
-// The trailing zeros of a whole number, counted on its digits at out.
-decimal_digits without_trailing_zeros(decimal_digits d, const char* out)
-{
-    while (out[d.count] == '0') --d.count;
-    return d;
-}
 
 // The general path: to_chars in scientific form gives exactly the shortest
 // digits, nearest the exact value among those of their length, as
@@ -81,23 +62,61 @@ decimal_digits without_trailing_zeros(decimal_digits d, const char* out)
 // 2^53: every whole double below it has its exact digits as shortest form.
 constexpr double two_to_53 = 9007199254740992.0;
 
-// The shortcut for numbers with a few decimals, as people type them: their
-// magnitude below 10^9, so that m, the nearest whole number to it times
-// 10^6, has at most 15 digits. When m / 10^6 (correctly rounded, as reading
-// m's decimal would be) gives the magnitude back, m's digits are its
-// shortest: no two decimals of 15 digits or fewer read as the same double.
-constexpr int few_decimals = 6;
-constexpr double few_decimals_scale = 1e6;
-constexpr double few_decimals_limit = 1e9;
-constexpr double few_decimals_least = 1e-6;  // below it, m is 0
+// 10^n, for n from 0 to 19.
+template <int n>
+constexpr std::uint64_t ten_to_the = 10 * ten_to_the<n - 1>;
+template <>
+constexpr std::uint64_t ten_to_the<0> = 1;
 
-// How many of m's last six digits, not all zeros, are zeros at its end:
-// counted without branches, since that varies from one number to the next.
+// No two decimals of 15 digits or fewer read as the same double.
+constexpr int distinct_digits = std::numeric_limits<double>::digits10;
+
+// The shortcut for numbers with a few decimals, as people type them: their
+// magnitude below 10^(distinct_digits - few_decimals), 10^9, so that m, the
+// nearest whole number to it times 10^few_decimals, has at most
+// distinct_digits digits. When m / 10^few_decimals (correctly rounded, as
+// reading m's decimal would be) gives the magnitude back, m's digits are its
+// shortest, since no other decimal of that many digits or fewer reads as the
+// same double.
+constexpr int few_decimals = 6;
+constexpr double few_decimals_scale = static_cast<double>(ten_to_the<few_decimals>);
+constexpr double few_decimals_limit = static_cast<double>(ten_to_the<distinct_digits - few_decimals>);
+// Below it, m is 0 or 1, and m / 10^few_decimals is not the magnitude.
+constexpr double few_decimals_least = 1 / few_decimals_scale;
+
+// How many of m's last few_decimals digits, not all zeros, are zeros at its
+// end, counted without branches: one test for each of 10, 100, ...
+// 10^(few_decimals - 1).
+template <std::size_t... k>
+int zeros_at_end(std::uint32_t decimals, std::index_sequence<k...>)
+{
+    return (... + (decimals % static_cast<std::uint32_t>(ten_to_the<static_cast<int>(k) + 1>) == 0));
+}
+
 int zeros_in_decimals(std::uint64_t m)
 {
-    const auto decimals = static_cast<std::uint32_t>(m % 1'000'000);
-    return (decimals % 10 == 0) + (decimals % 100 == 0) + (decimals % 1'000 == 0) + (decimals % 10'000 == 0) +
-           (decimals % 100'000 == 0);
+    const auto decimals = static_cast<std::uint32_t>(m % ten_to_the<few_decimals>);
+    return zeros_at_end(decimals, std::make_index_sequence<few_decimals - 1>{});
+}
+
+// The digits of a whole number m below 10^17, the last `decimals` of them
+// after the point, less the zeros at its end. The zeros of numbers with a
+// few decimals are fewer than few_decimals, and their count varies from one
+// number to the next: they are counted on m, without branches. Whole
+// numbers end in up to 15 zeros: they are counted one by one on the digits
+// written. Always inlined: out of line, the call costs numbers as people
+// type them 6% more instructions.
+template <int decimals>
+[[gnu::always_inline]] inline decimal_digits whole_digits(std::uint64_t m, char* out)
+{
+    static_assert(decimals == 0 || decimals == few_decimals);
+    const int zeros = decimals == 0 ? 0 : zeros_in_decimals(m);
+    const int length = static_cast<int>(std::to_chars(out + 1, out + 1 + max_digits, m).ptr - (out + 1));
+    out[0] = out[1];
+    decimal_digits d{length - zeros, length - 1 - decimals};
+    if constexpr (decimals == 0)
+        while (out[d.count] == '0') --d.count;
+    return d;
 }
 
 // The shortest digits of a finite nonzero magnitude, by the quickest of the
@@ -113,8 +132,7 @@ decimal_digits shortest_digits(double magnitude, char* out)
     constexpr std::uint64_t least = std::bit_cast<std::uint64_t>(few_decimals_least);
     constexpr std::uint64_t limit = std::bit_cast<std::uint64_t>(two_to_53);
     if (std::bit_cast<std::uint64_t>(magnitude) - least < limit - least) {
-        if (magnitude == std::trunc(magnitude))
-            return without_trailing_zeros(whole_digits(static_cast<std::uint64_t>(magnitude), 0, 0, out), out);
+        if (magnitude == std::trunc(magnitude)) return whole_digits<0>(static_cast<std::uint64_t>(magnitude), out);
         if (magnitude < few_decimals_limit) {
             // Rounded half up by truncation, exact below 2^52 and quicker
             // than std::nearbyint, a library call; either rounding finds m.
@@ -122,10 +140,8 @@ decimal_digits shortest_digits(double magnitude, char* out)
             const double m = static_cast<double>(static_cast<std::int64_t>(scaled + 0.5));
             // Both tests always run: a branch on the first alone would
             // mispredict on numbers that come close to a few decimals.
-            if ((m != 0) & (m / few_decimals_scale == magnitude)) {
-                const auto whole = static_cast<std::uint64_t>(m);
-                return whole_digits(whole, few_decimals, zeros_in_decimals(whole), out);
-            }
+            if ((m != 0) & (m / few_decimals_scale == magnitude))
+                return whole_digits<few_decimals>(static_cast<std::uint64_t>(m), out);
         }
     }
     return general_digits(magnitude, out);
@@ -214,6 +230,6 @@ char* write_number(double value, char* out)
 
 }  // namespace
 
-char* format_number(double value, char* out) { return write_number<true>(value, out); }
+char* format_number(double value, char* out) noexcept { return write_number<true>(value, out); }
 
-char* format_number_without_shortcuts(double value, char* out) { return write_number<false>(value, out); }
+char* format_number_without_shortcuts(double value, char* out) noexcept { return write_number<false>(value, out); }

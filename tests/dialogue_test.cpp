@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "quiz_loop.h"
+#include "repeated_text.h"
 #include "run_program.h"
 #include "verdict_cases.h"
 
@@ -16,8 +17,8 @@ using namespace quiz_test;
 
 const std::string end_of_input = report_line(failure_kind::end_of_input);
 
-// The report of an unreadable answer, quoted as `quoted`.
-std::string unreadable_report(std::string_view quoted) { return report_line(failure_kind::unreadable_number, quoted); }
+// The report of an unreadable answer, quoted as `quote`.
+std::string unreadable_report(std::string_view quote) { return report_line(failure_kind::unreadable_number, quote); }
 
 template <class Case>
 std::string case_name(const testing::TestParamInfo<Case>& info)
@@ -47,7 +48,7 @@ TEST_P(VerdictOnParity, IsRightOnlyForEvenNumbers)
 {
     const parity_case& c = GetParam();
     const run_result result = run_program(std::string(c.typed) + "\neven\nn\n");
-    expect_exit(result, turn(c.shown, c.even) + goodbye, "", 0);
+    expect_exit(result, turn(c.display, c.even) + goodbye, "", 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, VerdictOnParity, testing::ValuesIn(parity_cases), case_name<parity_case>);
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, LineEnds,
 struct end_of_input_case {
     const char* name;
     std::string input;
-    std::string shown;  // everything on standard output before the end
+    std::string output;  // everything on standard output before the end
 };
 
 class EndOfInput : public testing::TestWithParam<end_of_input_case> {};
@@ -135,7 +136,7 @@ class EndOfInput : public testing::TestWithParam<end_of_input_case> {};
 TEST_P(EndOfInput, StopsWithStatusOne)
 {
     const end_of_input_case& c = GetParam();
-    expect_exit(run_program(c.input), c.shown, end_of_input, 1);
+    expect_exit(run_program(c.input), c.output, end_of_input, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,28 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
         end_of_input_case{"AtSecondNumber", "4\neven\ny\n", turn("4.0", true) + header + ask_number}),
     case_name<end_of_input_case>);
 
-struct unreadable_case {
+struct unreadable_number_case {
     const char* name;
     std::string answer;
-    std::string quoted;
+    std::string quote;  // the whole quote, as the report gives it
 };
 
-class UnreadableNumber : public testing::TestWithParam<unreadable_case> {};
+class UnreadableNumber : public testing::TestWithParam<unreadable_number_case> {};
 
 TEST_P(UnreadableNumber, EndsTheGameInALaterTurn)
 {
-    const unreadable_case& c = GetParam();
+    const unreadable_number_case& c = GetParam();
     const run_result result = run_program("4\neven\ny\n" + c.answer + "\n7\nodd\nn\n");
-    expect_exit(result, turn("4.0", true) + header + ask_number, unreadable_report(c.quoted), 1);
+    expect_exit(result, turn("4.0", true) + header + ask_number, unreadable_report(c.quote), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, UnreadableNumber,
-                         testing::Values(unreadable_case{"Word", "abc", "\"abc\""},
-                                         unreadable_case{"EmptyLine", "", "\"\""},
-                                         unreadable_case{"DecimalComma", "1,5", "\"1,5\""},
-                                         unreadable_case{"NumberAndGuessOnOneLine", "4 even", "\"4 even\""},
-                                         unreadable_case{"Quotes", "\"4\"", "\"\\\"4\\\"\""}),
-                         case_name<unreadable_case>);
+                         testing::Values(unreadable_number_case{"Word", "abc", "\"abc\""},
+                                         unreadable_number_case{"EmptyLine", "", "\"\""},
+                                         unreadable_number_case{"DecimalComma", "1,5", "\"1,5\""},
+                                         unreadable_number_case{"NumberAndGuessOnOneLine", "4 even", "\"4 even\""},
+                                         unreadable_number_case{"Quotes", "\"4\"", "\"\\\"4\\\"\""}),
+                         case_name<unreadable_number_case>);
 
 // Through pipes, input that ends inside the answer changes nothing: the
 // report is its one line, with nothing before it.
@@ -182,32 +183,31 @@ TEST(Dialogue, UnreadableNumberCutShortByTheEndOfInput)
     expect_exit(run_program("ab"), header + ask_number, unreadable_report("\"ab\""), 1);
 }
 
-class UnreadableReport : public testing::TestWithParam<unreadable_case> {};
+// An answer no player would type on purpose, and how its quote begins.
+struct unreadable_case {
+    const char* name;
+    std::string answer;
+    std::string quote_start;
+};
+
+class ReportOfHostileAnswer : public testing::TestWithParam<unreadable_case> {};
 
 // Whatever was typed, the report is one short line of printable text that
 // cannot move the cursor, ring the bell or restyle the player's terminal.
-TEST_P(UnreadableReport, IsOneShortPrintableLine)
+TEST_P(ReportOfHostileAnswer, IsOneShortPrintableLine)
 {
     const run_result result = run_program(GetParam().answer + "\n4\neven\nn\n");
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, header + ask_number);
     EXPECT_EQ(describe(result.status), "exited with status 1");
-    const std::string report = unreadable_report(GetParam().quoted);
+    const std::string report = unreadable_report(GetParam().quote_start);
     EXPECT_EQ(result.err.rfind(report.substr(0, report.size() - 1), 0), 0u) << result.err;
     EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
     EXPECT_LT(result.err.size(), 300u);
 }
 
-std::string repeated(std::string_view piece, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
-
-// `quoted` is how the report begins after the colon.
 INSTANTIATE_TEST_SUITE_P(
-    Dialogue, UnreadableReport,
+    Dialogue, ReportOfHostileAnswer,
     testing::Values(unreadable_case{"TerminalEscapes", "\x1B[2J\x1B]0;title\x07 4", "\""},
                     unreadable_case{"AsciiControls", std::string("\x01\x02\b\t\x0B\x0C\x1F\x7F\0x", 10), "\""},
                     unreadable_case{"C1ControlsAndSeparators", "4\xC2\x85\xC2\x9B\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xAE", "\"4"},

@@ -17,7 +17,7 @@ inline const std::string wrong_verdict = "wrong 😨, No problem, let's try agai
 inline const std::string ask_again = "-> do you want to perform another password? (y/n)";
 inline const std::string goodbye = "program exited\n";
 
-// The question about a number shown as `shown`, e.g. "4.0".
-inline std::string ask_guess(std::string_view shown) { return std::string(shown) + " is even or odd? 🤔🤔\n"; }
+// The question about a number whose display form is `display`, e.g. "4.0".
+inline std::string ask_guess(std::string_view display) { return std::string(display) + " is even or odd? 🤔🤔\n"; }
 
 }  // namespace quiz_test

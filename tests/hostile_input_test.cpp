@@ -30,7 +30,7 @@ const bad_bytes bad_sequences[] = {
     {"CutShort", "\xE2\x82"},
     {"AboveUnicode", "\xF4\x90\x80\x80"},
     {"NoSuchLeadByte", "\xF5\x80\x80\x80"},
-    {"Ff", "\xFF"},
+    {"ByteFF", "\xFF"},
     {"Nul", std::string(1, '\0')},
 };
 
@@ -88,7 +88,7 @@ struct run_of_text {
 struct huge_answer {
     const char* name;
     std::vector<run_of_text> input;
-    std::string shown;  // all of standard output
+    std::string output;  // all of standard output
 };
 
 const huge_answer huge_answers[] = {
@@ -109,7 +109,7 @@ TEST_P(HugeAnswer, IsReadWhole)
     for (const run_of_text& run : GetParam().input)
         for (std::size_t i = 0; i < run.times; ++i) options.input += run.text;
     options.time_limit = std::chrono::seconds{30};
-    expect_exit(run_program(options), GetParam().shown, "", 0);
+    expect_exit(run_program(options), GetParam().output, "", 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, HugeAnswer, testing::ValuesIn(huge_answers),
@@ -121,7 +121,7 @@ struct stream_failure {
     stream stdout_kind;
     std::string input;
     bool repeat_input;
-    std::string shown;  // all of standard output
+    std::string output;  // all of standard output
     failure_kind kind;
     int error;  // the reason, as a POSIX system words it
 };
@@ -146,12 +146,12 @@ TEST_P(StreamFailure, EndsTheGameWithOneLineSayingWhy)
     options.stdin_kind = c.stdin_kind;
     options.stdout_kind = c.stdout_kind;
     const run_result result = run_program(options);
-    if (!target_is_windows()) return expect_exit(result, c.shown, report_line(c.kind, std::strerror(c.error)), 1);
+    if (!target_is_windows()) return expect_exit(result, c.output, report_line(c.kind, std::strerror(c.error)), 1);
     // Windows words the reason its own way: the report is the same up to it.
     const std::string known = report_line(c.kind, "?");
     EXPECT_EQ(result.err.rfind(known.substr(0, known.size() - 2), 0), 0u) << result.err;
     EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
-    EXPECT_EQ(result.out, c.shown);
+    EXPECT_EQ(result.out, c.output);
     EXPECT_EQ(describe(result.status), "exited with status 1");
 }
 

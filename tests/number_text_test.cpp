@@ -16,9 +16,13 @@
 #include <vector>
 
 #include "number_text.h"
+#include "shortest_digits.h"
 #include "utf8.h"
 
 namespace {
+
+using quiz_test::shortest_form;
+using quiz_test::significant;
 
 // Joins text; `"literal" + std::string` trips a false -Wrestrict in GCC 12.
 std::string cat(std::initializer_list<std::string_view> parts)
@@ -39,6 +43,9 @@ std::string display_form(double value, path way = path::shortcuts)
     return {buf, way == path::shortcuts ? format_number(value, buf) : format_number_without_shortcuts(value, buf)};
 }
 
+// Writing the display form never fails.
+static_assert(noexcept(format_number(0.0, nullptr)) && noexcept(format_number_without_shortcuts(0.0, nullptr)));
+
 double read(std::string_view text, path way = path::shortcuts)
 {
     return way == path::shortcuts ? parse_number(text) : parse_number_without_shortcuts(text);
@@ -56,7 +63,7 @@ std::optional<std::string> read_back(std::string_view text, path way = path::sho
 
 struct typed_case {
     std::string text;
-    std::optional<std::string> shown;  // nullopt: unreadable
+    std::optional<std::string> display;  // the display form; nullopt: unreadable
 };
 
 void PrintTo(const typed_case& c, std::ostream* os) { *os << testing::PrintToString(c.text); }
@@ -166,8 +173,8 @@ class TypedText : public testing::TestWithParam<typed_case> {};
 
 TEST_P(TypedText, ReadsAsShown)
 {
-    EXPECT_EQ(read_back(GetParam().text), GetParam().shown);
-    EXPECT_EQ(read_back(GetParam().text, path::general), GetParam().shown) << "without shortcuts";
+    EXPECT_EQ(read_back(GetParam().text), GetParam().display);
+    EXPECT_EQ(read_back(GetParam().text, path::general), GetParam().display) << "without shortcuts";
 }
 
 const std::optional<std::string> unreadable;
@@ -348,24 +355,12 @@ TEST(NumberText, DisplayFormRoundTrips)
     for (int i = 0; i < 2'000'000; ++i) {
         const double value = std::bit_cast<double>(random());
         if (std::isnan(value)) continue;
-        const std::string shown = display_form(value);
-        ASSERT_EQ(shown, display_form(value, path::general));
-        ASSERT_EQ(bits(parse_number(shown)), bits(value)) << shown;
-        ASSERT_EQ(bits(read(shown, path::general)), bits(value)) << shown;
+        const std::string display = display_form(value);
+        ASSERT_EQ(display, display_form(value, path::general));
+        ASSERT_EQ(bits(parse_number(display)), bits(value)) << display;
+        ASSERT_EQ(bits(read(display, path::general)), bits(value)) << display;
         if (std::isinf(value) || value == 0) continue;
-
-        char shortest[32];
-        const char* end = std::to_chars(shortest, shortest + 32, value, std::chars_format::scientific).ptr;
-        const auto significant = [](std::string_view s) {
-            s = s.substr(0, s.find('e'));
-            std::string digits;
-            for (char c : s)
-                if (c >= '0' && c <= '9') digits += c;
-            digits.erase(0, digits.find_first_not_of('0'));
-            digits.erase(digits.find_last_not_of('0') + 1);
-            return digits;
-        };
-        ASSERT_EQ(significant(shown), significant({shortest, end})) << shown;
+        ASSERT_EQ(significant(display), significant(shortest_form(value, std::chars_format::scientific))) << display;
     }
 }
 
@@ -394,16 +389,12 @@ TEST(NumberText, ShortDecimalsDisplayTheirShortestDigits)
             ASSERT_EQ(display_form(value), "0.0") << text;
             continue;
         }
-        char expected[32];
-        char* end = std::to_chars(expected, expected + 32, value, std::chars_format::scientific).ptr;
-        const std::string_view sci(expected, static_cast<std::size_t>(end - expected));
         if (value < 1e-4 || value >= 1e16) {
             ++reached[scientific];
-            ASSERT_EQ(display_form(value), sci) << text;
+            ASSERT_EQ(display_form(value), shortest_form(value, std::chars_format::scientific)) << text;
             continue;
         }
-        end = std::to_chars(expected, expected + 32, value, std::chars_format::fixed).ptr;
-        std::string fixed(expected, end);
+        std::string fixed = shortest_form(value, std::chars_format::fixed);
         if (fixed.find('.') == std::string::npos) {
             ++reached[fixed_whole];
             fixed += ".0";
@@ -419,7 +410,7 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
 {
     const struct {
         double value;
-        const char* shown;
+        const char* display;
     } cases[] = {
         {0.0001, "0.0001"},           {0.00009999999999999999, "9.999999999999999e-05"},
         {9999999999999998.0, "9999999999999998.0"}, {1e16, "1e+16"},
@@ -432,8 +423,8 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
         {0.30000000000000004, "0.30000000000000004"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(display_form(c.value), c.shown);
-        EXPECT_EQ(display_form(c.value, path::general), c.shown) << "without shortcuts";
+        EXPECT_EQ(display_form(c.value), c.display);
+        EXPECT_EQ(display_form(c.value, path::general), c.display) << "without shortcuts";
     }
     EXPECT_EQ(display_form(-2.2250738585072014e-308).size(), max_display_length);
 }

@@ -8,7 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "repeated_text.h"
+
 namespace {
+
+using quiz_test::repeated;
 
 struct Case {
     const char* what;
@@ -20,13 +24,6 @@ template <std::size_t n>
 void expect_quotes(const Case (&cases)[n])
 {
     for (const Case& c : cases) EXPECT_EQ(quote_answer(c.typed), c.quoted) << c.what;
-}
-
-std::string repeated(std::string_view piece, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
 }
 
 // The quote of an answer shown whole, and of one cut after `shown`.

@@ -12,7 +12,7 @@ namespace quiz_test {
 struct parity_case {
     const char* name;
     const char* typed;  // as the player types it
-    const char* shown;  // as the quiz writes it back
+    const char* display;  // as the quiz writes it back
     double value;
     bool even;
 };

@@ -109,8 +109,8 @@ model_result model(std::string_view input)
         } catch (const quiz_failure& e) {
             return failure(e.what());
         }
-        char shown[max_display_length];
-        r.out += ask_guess({shown, format_number(num, shown)});
+        char display[max_display_length];
+        r.out += ask_guess({display, format_number(num, display)});
 
         const auto guess = lines.next();
         if (!guess) return failure(failure_cause(failure_kind::end_of_input));

@@ -20,33 +20,25 @@
 #include <string>
 #include <string_view>
 
+#include "../shortest_digits.h"
 #include "number_text.h"
 
 namespace {
 
+using quiz_test::shortest_form;
+using quiz_test::significant;
+
 std::uint64_t current_bits;
 
-[[noreturn]] void fail(const char* what, std::string_view shown)
+[[noreturn]] void fail(const char* what, std::string_view display)
 {
-    std::fprintf(stderr, "format_number_fuzz: %s\n  value: %a (bits 0x%016llx)\n  shown: \"%.*s\"\n", what,
+    std::fprintf(stderr, "format_number_fuzz: %s\n  value: %a (bits 0x%016llx)\n  display form: \"%.*s\"\n", what,
                  std::bit_cast<double>(current_bits), static_cast<unsigned long long>(current_bits),
-                 static_cast<int>(shown.size()), shown.data());
+                 static_cast<int>(display.size()), display.data());
     std::abort();
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The significant digits of a decimal numeral: every digit before any
-// exponent, without leading and trailing zeros.
-std::string significant(std::string_view s)
-{
-    std::string digits;
-    for (char c : s.substr(0, s.find('e')))
-        if (is_digit(c)) digits += c;
-    digits.erase(0, digits.find_first_not_of('0'));
-    digits.erase(digits.find_last_not_of('0') + 1);
-    return digits;
-}
 
 // Checks the layout of the display form of a finite nonzero magnitude whose
 // shortest scientific form has the given decimal exponent; `s` has no sign.
@@ -99,43 +91,40 @@ void check(double value)
     const auto out = std::make_unique<char[]>(max_display_length);
     const char* const end = format_number(value, out.get());
     if (end < out.get() || end > out.get() + max_display_length) fail("display form overruns its room", {});
-    const std::string_view shown(out.get(), static_cast<std::size_t>(end - out.get()));
+    const std::string_view display(out.get(), static_cast<std::size_t>(end - out.get()));
     char general[max_display_length];
     const char* const general_end = format_number_without_shortcuts(value, general);
-    if (std::string_view(general, static_cast<std::size_t>(general_end - general)) != shown)
-        fail("the shortcuts and the general path give different display forms", shown);
+    if (std::string_view(general, static_cast<std::size_t>(general_end - general)) != display)
+        fail("the shortcuts and the general path give different display forms", display);
 
     if (std::isnan(value)) {
-        if (shown != "nan") fail("NaN not shown as nan", shown);
+        if (display != "nan") fail("NaN not shown as nan", display);
         return;
     }
-    std::string_view magnitude = shown;
-    if (std::signbit(value) != magnitude.starts_with('-')) fail("sign shown wrong", shown);
+    std::string_view magnitude = display;
+    if (std::signbit(value) != magnitude.starts_with('-')) fail("sign shown wrong", display);
     if (std::signbit(value)) magnitude.remove_prefix(1);
 
     double back;
     try {
-        back = parse_number(shown);
+        back = parse_number(display);
     } catch (const quiz_failure&) {
-        fail("display form is unreadable", shown);
+        fail("display form is unreadable", display);
     }
-    if (std::bit_cast<std::uint64_t>(back) != current_bits) fail("display form reads back to another value", shown);
+    if (std::bit_cast<std::uint64_t>(back) != current_bits) fail("display form reads back to another value", display);
 
     if (std::isinf(value)) {
-        if (magnitude != "inf") fail("infinity not shown as inf", shown);
+        if (magnitude != "inf") fail("infinity not shown as inf", display);
         return;
     }
     if (value == 0) {
-        if (magnitude != "0.0") fail("zero not shown as 0.0", shown);
+        if (magnitude != "0.0") fail("zero not shown as 0.0", display);
         return;
     }
-    char shortest[32];
-    const char* const shortest_end =
-        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value), std::chars_format::scientific).ptr;
-    const std::string_view sci(shortest, static_cast<std::size_t>(shortest_end - shortest));
-    const int exponent = std::atoi(std::string(sci.substr(sci.find('e') + 1)).c_str());
+    const std::string sci = shortest_form(std::fabs(value), std::chars_format::scientific);
+    const int exponent = std::atoi(sci.substr(sci.find('e') + 1).c_str());
     check_layout(magnitude, exponent);
-    if (significant(magnitude) != significant(sci)) fail("digits differ from the shortest form", shown);
+    if (significant(magnitude) != significant(sci)) fail("digits differ from the shortest form", display);
 }
 
 }  // namespace

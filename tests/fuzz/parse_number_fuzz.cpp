@@ -148,9 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!same(general, value)) fail("the fast path and the stages read it differently");
 
     if (value) {
-        char shown[max_display_length];
-        const char* const end = format_number(*value, shown);
-        const std::string_view display(shown, static_cast<std::size_t>(end - shown));
+        char buffer[max_display_length];
+        const char* const end = format_number(*value, buffer);
+        const std::string_view display(buffer, static_cast<std::size_t>(end - buffer));
         const std::optional<double> back = read(display);
         if (!back) fail("display form is unreadable", display);
         if (std::isnan(*value) ? !std::isnan(*back) : bits(*back) != bits(*value))
