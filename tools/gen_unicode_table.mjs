@@ -217,7 +217,7 @@ async function digitSpaceTables(nameOf, labelOf) {
 // Decimal digits and white space above U+007F: white space is general category Zs or bidi class
 // B, S or WS. Sorted, disjoint, ended by a sentinel. A range's kind is space, or the digit value of
 // its first code point, which starts a run of ten digits.
-constexpr Range digit_space_ranges[] = {
+constexpr digit_space_range digit_space_ranges[] = {
 ${commented(entries).join('\n')}
 };
 
