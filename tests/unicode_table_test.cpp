@@ -1,14 +1,21 @@
-// Checks unicode::classify, unicode::is_unprinted and unicode::is_mark against ICU's character
-// properties, and on a few well-known points.
+// Checks unicode::classify, unicode::is_unprinted, unicode::is_mark and unicode::cluster_properties_of
+// against ICU's character properties, unicode::starts_cluster against ICU's character break iterator,
+// and each on a few well-known points.
 
 #include "unicode_table.h"
 
 #include <gtest/gtest.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -215,6 +222,212 @@ TEST(UnicodeTable, IsMarkIsRightOnWellKnownCodePoints)
         {0xFFFFFFFF, 0xFFFFFFFF, false, "largest char32_t"},
     };
     expect_on_ranges(unicode::is_mark, cases);
+}
+
+// Extended grapheme clusters.
+
+using unicode::gcb;
+
+// ICU's Unicode version as 100 * major + minor: 1500 for 15.0.
+int icu_unicode_version()
+{
+    UVersionInfo version;
+    u_getUnicodeVersion(version);
+    return version[0] * 100 + version[1];
+}
+
+// Code points whose Grapheme_Cluster_Break Unicode has changed since 15.0, with the version that
+// changed it. An ICU older than that cannot confirm them.
+struct changed_range {
+    char32_t first;
+    char32_t last;
+    int version;
+};
+const changed_range changed_cluster_breaks[] = {
+    // Spacing marks made Extend, so that canonically equivalent text is cut alike and a spacing
+    // mark that combines (a virama, a musical stem) stays in its cluster; and one the other way.
+    {0x0CC0, 0x0CC0, 1600}, {0x0CC7, 0x0CC8, 1600}, {0x0CCA, 0x0CCB, 1600}, {0x1715, 0x1715, 1600},
+    {0x1734, 0x1734, 1600}, {0x1B3B, 0x1B3B, 1600}, {0x1B3D, 0x1B3D, 1600}, {0x1B43, 0x1B44, 1600},
+    {0x1BAA, 0x1BAA, 1600}, {0x1BF2, 0x1BF3, 1600}, {0xA953, 0xA953, 1600}, {0xA9C0, 0xA9C0, 1600},
+    {0x111C0, 0x111C0, 1600}, {0x11235, 0x11235, 1600}, {0x1134D, 0x1134D, 1600}, {0x116B6, 0x116B6, 1600},
+    {0x1171E, 0x1171E, 1600}, {0x1193D, 0x1193D, 1600}, {0x11F41, 0x11F41, 1600}, {0x16FF0, 0x16FF1, 1600},
+    {0x1D166, 0x1D166, 1600}, {0x1D16D, 0x1D16D, 1600},
+    {0x11A3A, 0x11A3A, 1700},  // ZANABAZAR SQUARE CLUSTER-INITIAL LETTER RA: Prepend no more
+};
+
+bool cluster_break_changed_since_icu(UChar32 cp)
+{
+    for (const changed_range& r : changed_cluster_breaks) {
+        if (static_cast<char32_t>(cp) >= r.first && static_cast<char32_t>(cp) <= r.last) {
+            return icu_unicode_version() < r.version;
+        }
+    }
+    return false;
+}
+
+gcb cluster_break_from_icu(UChar32 cp)
+{
+    switch (u_getIntPropertyValue(cp, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_CR: return gcb::cr;
+    case U_GCB_LF: return gcb::lf;
+    case U_GCB_CONTROL: return gcb::control;
+    case U_GCB_EXTEND: return gcb::extend;
+    case U_GCB_ZWJ: return gcb::zwj;
+    case U_GCB_REGIONAL_INDICATOR: return gcb::regional_indicator;
+    case U_GCB_PREPEND: return gcb::prepend;
+    case U_GCB_SPACING_MARK: return gcb::spacing_mark;
+    case U_GCB_L: return gcb::l;
+    case U_GCB_V: return gcb::v;
+    case U_GCB_T: return gcb::t;
+    case U_GCB_LV: return gcb::lv;
+    case U_GCB_LVT: return gcb::lvt;
+    default: return gcb::other;
+    }
+}
+
+// Extended_Pictographic as ICU gives it, brought up to Unicode 17.0, which took the property off
+// every assigned character that is not an emoji.
+bool pictographic_from_icu(UChar32 cp)
+{
+    return u_hasBinaryProperty(cp, UCHAR_EXTENDED_PICTOGRAPHIC) &&
+           (icu_unicode_version() >= 1700 || u_hasBinaryProperty(cp, UCHAR_EMOJI));
+}
+
+bool assigned_in_icu(UChar32 cp) { return u_charType(cp) != U_UNASSIGNED; }
+
+// A code point ICU assigns keeps its cluster properties unless Unicode changes them, which it has
+// done for the few listed above: those and the ones ICU leaves unassigned are skipped. ICU as old
+// as 15.0 knows no Indic_Conjunct_Break; the conjunct rows of the well-known texts below check it.
+TEST(UnicodeTable, ClusterPropertiesAgreeWithIcuOnEveryAssignedCodePoint)
+{
+    expect_agreement_with_icu(
+        "cluster_properties_of(cp).kind", 0,
+        [](UChar32 cp) { return assigned_in_icu(cp) && !cluster_break_changed_since_icu(cp); },
+        [](char32_t cp) { return static_cast<int>(unicode::cluster_properties_of(cp).kind); },
+        [](UChar32 cp) { return static_cast<int>(cluster_break_from_icu(cp)); }, 200000);
+    expect_agreement_with_icu(
+        "cluster_properties_of(cp).pictographic", 0, assigned_in_icu,
+        [](char32_t cp) { return unicode::cluster_properties_of(cp).pictographic; }, pictographic_from_icu, 200000);
+}
+
+// Where the clusters of a text begin, by code point index: a cluster begins at index 0.
+std::vector<bool> cluster_starts(const std::u32string& text)
+{
+    std::vector<bool> starts;
+    unicode::cluster_state state;
+    for (char32_t cp : text) starts.push_back(unicode::starts_cluster(state, cp));
+    return starts;
+}
+
+std::string hex_text(const std::u32string& text, std::size_t from, std::size_t to)
+{
+    std::string shown;
+    for (std::size_t i = from; i < to && i < text.size(); ++i) shown += hex(text[i]) + ' ';
+    return shown;
+}
+
+// The code points ICU can confirm the cluster rules on: those it knows with the properties the
+// table gives them (its own, not brought up to date as above, are what its break iterator uses). Surrogates are left out (one in UTF-16 text would pair with the next), and so
+// is private use past the first plane, 131,068 more code points of one kind.
+std::vector<char32_t> code_points_icu_confirms()
+{
+    std::vector<char32_t> code_points;
+    for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (!assigned_in_icu(cp) || U_IS_SURROGATE(cp) || (cp > 0xFFFF && u_charType(cp) == U_PRIVATE_USE_CHAR)) {
+            continue;
+        }
+        const unicode::cluster_properties p = unicode::cluster_properties_of(static_cast<char32_t>(cp));
+        if (p.kind == cluster_break_from_icu(cp) &&
+            p.pictographic == static_cast<bool>(u_hasBinaryProperty(cp, UCHAR_EXTENDED_PICTOGRAPHIC))) {
+            code_points.push_back(static_cast<char32_t>(cp));
+        }
+    }
+    return code_points;
+}
+
+// Each code point ICU confirms, between copies of a few code points of each cluster property (and
+// after the starts of an emoji ZWJ sequence and of a conjunct), cut into clusters by
+// starts_cluster and by ICU's character break iterator: the two must cut alike. An ICU older than
+// Unicode 17.0 knows fewer linkers for the conjunct rule (GB9c), or before 15.1 none: where that
+// rule joins two code points, it cannot confirm the join.
+TEST(UnicodeTable, StartsClusterAgreesWithIcuBreakIterator)
+{
+    const std::vector<char32_t> code_points = code_points_icu_confirms();
+    ASSERT_GT(code_points.size(), 100000u);
+    const std::u32string contexts[] = {
+        U"a",        U"\r",       U"\n",       U"\x01",     U"\u0301", U"\u200d",         U"\U0001F1E6",
+        U"\u0600",   U"\u0903",   U"\u1100",   U"\u1161",   U"\u11a8", U"\uac00",         U"\uac01",
+        U"\U0001F600", U"\U0001F600\u0301\u200d", U"\u0915\u094d", U"\u0915\u094d\u0301",
+    };
+    const bool icu_knows_every_linker = icu_unicode_version() >= 1700;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::BreakIterator> breaks(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    for (const std::u32string& context : contexts) {
+        std::u32string text = context;
+        for (char32_t cp : code_points) (text += cp) += context;
+        icu::UnicodeString utf16;
+        std::vector<std::size_t> index_at;  // the index in `text` of the code point at each UTF-16 offset
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            utf16.append(static_cast<UChar32>(text[i]));
+            index_at.resize(static_cast<std::size_t>(utf16.length()), i);
+        }
+        breaks->setText(utf16);
+        std::vector<bool> icu_starts(text.size(), false);
+        for (int32_t at = breaks->first(); at != icu::BreakIterator::DONE; at = breaks->next()) {
+            if (at < utf16.length()) icu_starts[index_at[static_cast<std::size_t>(at)]] = true;
+        }
+
+        int mismatches = 0;
+        unicode::cluster_state state;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool conjunct_join =
+                state.conjunct_linked && unicode::cluster_properties_of(text[i]).conjunct == unicode::incb::consonant;
+            const bool starts = unicode::starts_cluster(state, text[i]);
+            if (starts == icu_starts[i] || (conjunct_join && !icu_knows_every_linker)) continue;
+            if (++mismatches <= 5) {
+                ADD_FAILURE() << "after " << hex_text(context, 0, context.size()) << "a cluster "
+                              << (starts ? "starts" : "goes on") << " at " << hex(text[i]) << " in "
+                              << hex_text(text, i < 3 ? 0 : i - 3, i + 3) << "; ICU " << U_ICU_VERSION << " says "
+                              << (icu_starts[i] ? "it starts" : "it goes on");
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "after " << hex_text(context, 0, context.size());
+    }
+}
+
+// Texts cut into clusters, each a row of its clusters, whatever the version of ICU.
+TEST(UnicodeTable, StartsClusterIsRightOnWellKnownTexts)
+{
+    struct cluster_case {
+        const char* what;
+        std::vector<std::u32string> clusters;
+    };
+    const cluster_case cases[] = {
+        {"letters, a combining mark, CR LF", {U"a", U"e\u0301", U"\r\n", U"\n"}},
+        {"flags, two regional indicators each, and a lone one", {U"\U0001F1EB\U0001F1F7", U"\U0001F1E9\U0001F1EA", U"\U0001F1EE"}},
+        {"thumbs up with a skin tone", {U"\U0001F44D\U0001F3FD", U"x"}},
+        {"a family: man, woman, girl joined by ZWJ", {U"\U0001F468\u200d\U0001F469\u200d\U0001F467", U"\U0001F466"}},
+        {"a ZWJ after a letter joins nothing after it", {U"a\u200d", U"\U0001F469"}},
+        {"Hangul syllables in jamo, LVT and LV", {U"\u1112\u1161\u11ab", U"\u1100\u1173"}},
+        {"Devanagari conjunct kssa, then a letter", {U"\u0915\u094d\u0937", U"\u0915"}},
+        {"a conjunct of three consonants with a vowel sign", {U"\u0938\u094d\u0924\u094d\u0930\u0940"}},
+        {"a prepended concatenation mark", {U"\u0600\u0661", U"\u0662"}},
+        {"controls each alone, a mark after one too", {U"\x01", U"\u0301", U"\x7f"}},
+    };
+    for (const cluster_case& c : cases) {
+        std::u32string text;
+        std::vector<bool> expected;
+        for (const std::u32string& cluster : c.clusters) {
+            for (std::size_t i = 0; i < cluster.size(); ++i) expected.push_back(i == 0);
+            text += cluster;
+        }
+        EXPECT_EQ(cluster_starts(text), expected) << c.what;
+    }
+    // What is no code point, as the error report passes an invalid byte, is a cluster of its own.
+    EXPECT_EQ(cluster_starts(std::u32string{U'e', 0x110000, U'\u0301'}), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(unicode::cluster_properties_of(0xFFFFFFFF).kind, gcb::control);
 }
 
 }  // namespace
