@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "quiz_loop.h"
+#include "quote.h"
 #include "run_program.h"
 #include "verdict_cases.h"
 
@@ -195,7 +196,7 @@ TEST_P(UnreadableReport, IsOneShortPrintableLine)
     const std::string report = unreadable_report(GetParam().quoted);
     EXPECT_EQ(result.err.rfind(report.substr(0, report.size() - 1), 0), 0u) << result.err;
     EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
-    EXPECT_LT(result.err.size(), 300u);
+    EXPECT_LE(result.err.size(), unreadable_report(std::string(max_quote_size, 'x')).size());  // the longest quote's
 }
 
 std::string repeated(std::string_view piece, int times)
