@@ -169,10 +169,11 @@ TEST(QuoteAnswer, KeepsClustersWholeAtTheCut)
 // However long and whatever its bytes, the quote stays within max_quote_size.
 TEST(QuoteAnswer, NeverExceedsItsLongestSize)
 {
+    const std::string longest_escape = "\U0010ffff";  // \u{10ffff}
     const std::string answers[] = {
-        repeated("\U0010ffff", 1'000),                      // the longest escape, \u{10ffff}, each
-        std::string("\U0001F600") + repeated("\U000e007f", 1'000),      // a cluster of escaped tags past the cut
-        std::string(quote_cut, '\x01') + "\U0001F600" + repeated("\U000e007f", max_past_quote_cut),
+        repeated(longest_escape, 1'000),
+        // The longest escapes up to the cut, then a cluster of escaped tags running to the bound.
+        repeated(longest_escape, quote_cut - 1) + "\U0001F3F4" + repeated("\U000e007f", max_past_quote_cut) + "z",
     };
     for (const std::string& answer : answers) EXPECT_LE(quote_answer(answer).size(), max_quote_size);
 }
