@@ -26,9 +26,10 @@ int classify(char32_t cp);
 bool is_unprinted(char32_t cp);
 
 // Whether a code point is a combining mark (general category Mn, Mc or Me),
-// drawn on or beside the character before it. The error report keeps marks
-// with that character. No ASCII code point is one. Values above U+10FFFF
-// are no code points: false.
+// drawn on or beside the character before it. The error report escapes one
+// that has no character shown as typed before it, where it would be drawn on
+// the quote mark or an escape. No ASCII code point is one. Values above
+// U+10FFFF are no code points: false.
 bool is_mark(char32_t cp);
 
 // Grapheme_Cluster_Break, as UAX #29 names its values; `other` is every
