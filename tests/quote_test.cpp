@@ -143,12 +143,12 @@ TEST(QuoteAnswer, KeepsClustersWholeAtTheCut)
 {
     const std::string man = "\U0001F468", woman = "\U0001F469", girl = "\U0001F467", zwj = "\u200d";
     const std::string france = "\U0001F1EB\U0001F1F7", germany = "\U0001F1E9\U0001F1EA";
-    const std::string light_skin = "\U0001F3FB";
+    const std::string light_skin = "\U0001F3FB", thumbs_up = "\U0001F44D\U0001F3FD";
     const std::string kiss = man + light_skin + zwj + "\u2764\ufe0f" + zwj + "\U0001F48B" + zwj + man + light_skin;
     const quote_case cases[] = {
         {"a flag", before_cut + france + "z", before_cut + france, cut},
         {"two flags: the cut between them", before_cut + france + germany, before_cut + france, cut},
-        {"thumbs up with a skin tone", before_cut + "\U0001F44D\U0001F3FD" + "z", before_cut + "\U0001F44D\U0001F3FD", cut},
+        {"thumbs up with a skin tone", before_cut + thumbs_up + "z", before_cut + thumbs_up, cut},
         {"a family joined by ZWJ", before_cut + man + zwj + woman + zwj + girl + "z",
          before_cut + man + R"(\u{200d})" + woman + R"(\u{200d})" + girl, cut},
         {"the longest emoji sequence Unicode recommends", before_cut + kiss + "z",

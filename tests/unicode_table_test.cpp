@@ -327,8 +327,9 @@ std::string hex_text(const std::u32string& text, std::size_t from, std::size_t t
 }
 
 // The code points ICU can confirm the cluster rules on: those it knows with the properties the
-// table gives them (its own, not brought up to date as above, are what its break iterator uses). Surrogates are left out (one in UTF-16 text would pair with the next), and so
-// is private use past the first plane, 131,068 more code points of one kind.
+// table gives them (its own, not brought up to date as above, are what its break iterator uses).
+// Surrogates are left out (one in UTF-16 text would pair with the next), and so is private use
+// past the first plane, 131,068 more code points of one kind.
 std::vector<char32_t> code_points_icu_confirms()
 {
     std::vector<char32_t> code_points;
@@ -355,9 +356,12 @@ TEST(UnicodeTable, StartsClusterAgreesWithIcuBreakIterator)
     const std::vector<char32_t> code_points = code_points_icu_confirms();
     ASSERT_GT(code_points.size(), 100000u);
     const std::u32string contexts[] = {
-        U"a",        U"\r",       U"\n",       U"\x01",     U"\u0301", U"\u200d",         U"\U0001F1E6",
-        U"\u0600",   U"\u0903",   U"\u1100",   U"\u1161",   U"\u11a8", U"\uac00",         U"\uac01",
-        U"\U0001F600", U"\U0001F600\u0301\u200d", U"\u0915\u094d", U"\u0915\u094d\u0301",
+        U"a", U"\r", U"\n", U"\x01",                              // other, CR, LF, control
+        U"\u0301", U"\u200d", U"\U0001F1E6",                       // extend, ZWJ, regional indicator
+        U"\u0600", U"\u0903",                                      // prepend, spacing mark
+        U"\u1100", U"\u1161", U"\u11a8", U"\uac00", U"\uac01",      // Hangul L, V, T, LV, LVT
+        U"\U0001F600", U"\U0001F600\u0301\u200d",                  // pictographic, then extend and ZWJ
+        U"\u0915\u094d", U"\u0915\u094d\u0301",                     // a consonant, a linker, an extend
     };
     const bool icu_knows_every_linker = icu_unicode_version() >= 1700;
     UErrorCode status = U_ZERO_ERROR;
@@ -406,9 +410,11 @@ TEST(UnicodeTable, StartsClusterIsRightOnWellKnownTexts)
     };
     const cluster_case cases[] = {
         {"letters, a combining mark, CR LF", {U"a", U"e\u0301", U"\r\n", U"\n"}},
-        {"flags, two regional indicators each, and a lone one", {U"\U0001F1EB\U0001F1F7", U"\U0001F1E9\U0001F1EA", U"\U0001F1EE"}},
+        {"flags, two regional indicators each, and a lone one",
+         {U"\U0001F1EB\U0001F1F7", U"\U0001F1E9\U0001F1EA", U"\U0001F1EE"}},
         {"thumbs up with a skin tone", {U"\U0001F44D\U0001F3FD", U"x"}},
-        {"a family: man, woman, girl joined by ZWJ", {U"\U0001F468\u200d\U0001F469\u200d\U0001F467", U"\U0001F466"}},
+        {"a family: man, woman, girl joined by ZWJ",
+         {U"\U0001F468\u200d\U0001F469\u200d\U0001F467", U"\U0001F466"}},
         {"a ZWJ after a letter joins nothing after it", {U"a\u200d", U"\U0001F469"}},
         {"Hangul syllables in jamo, LVT and LV", {U"\u1112\u1161\u11ab", U"\u1100\u1173"}},
         {"Devanagari conjunct kssa, then a letter", {U"\u0915\u094d\u0937", U"\u0915"}},
