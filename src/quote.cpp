@@ -1,15 +1,19 @@
 // Quoting an answer for the error report.
 //
-// The quote shows the answer's first 64 characters (code points, and bytes
-// that are no UTF-8), escaping what would not show as what was typed:
+// The quote shows the answer's first quote_cut characters (code points, and
+// bytes that are no UTF-8), escaping what would not show as what was typed:
 //   - invalid bytes as \xHH; the quote mark and the backslash with a
 //     backslash; tab as \t; the other ASCII controls as \xHH;
 //   - what prints nothing visible as \u{...};
 //   - a combining mark with no character shown as typed before it: at the
 //     start it would sit on the opening quote mark, after an escape on the
 //     escape's last character. It is written as \u{...} too.
-// The cut after the 64th character never parts a character shown as typed
-// from the combining marks after it: they are shown with it, past the 64.
+// The cut after the quote_cut-th character falls between extended grapheme
+// clusters (UAX #29), what a reader sees as one character: a cluster that
+// begins with a character shown as typed is shown whole, past the cut, or
+// left out whole when it runs more than max_past_quote_cut characters past
+// it. A cluster that begins with an escape is cut where the count ends:
+// nothing is drawn joined to an escape.
 
 #include "quote.h"
 
@@ -22,15 +26,9 @@
 
 namespace {
 
-// The characters shown before the cut.
-constexpr int shown = 64;
-
-// The most marks shown past the cut with the character before it. Text has
-// no more than a few marks on one character; Unicode's Stream-Safe Text
-// Format allows 30 in a row. When more follow, the character and all its
-// marks are left out instead, so that the report stays short and never shows
-// a character with only some of its marks.
-constexpr int max_marks_past_cut = 30;
+// What the cluster rules are given for a byte that is no UTF-8: no code
+// point, which they take as a control, a cluster of its own.
+constexpr char32_t no_code_point = 0x110000;
 
 constexpr char hex[] = "0123456789abcdef";
 
@@ -59,34 +57,35 @@ std::string quote_answer(std::string_view text)
     const char* const end = p + text.size();
     // Whether the last thing written is a character shown as typed, which a
     // combining mark after it combines with.
-    bool after_shown = false;
-    // The last character that is no mark: where it starts in the text and in
-    // `out`, and whether it was shown as typed. The marks after it are its.
-    const char* base = p;
-    std::size_t base_in_out = out.size();
-    bool base_shown = false;
+    bool after_as_typed = false;
+    // The cluster of the last character: where it begins in the text and in
+    // `out`, and whether its first character was shown as typed.
+    unicode::cluster_state clusters;
+    const char* cluster = p;
+    std::size_t cluster_in_out = out.size();
+    bool cluster_as_typed = false;
     int count = 0;
-    int marks_past_cut = 0;
+    int past_cut = 0;
     while (p != end) {
-        char32_t cp;
+        char32_t cp = no_code_point;
         const int len = decode_utf8(p, end, cp);
-        const bool mark = len != 0 && unicode::is_mark(cp);
-        if (count < shown) {
+        const bool starts = unicode::starts_cluster(clusters, len == 0 ? no_code_point : cp);
+        if (count < quote_cut) {
             ++count;
-        } else if (!mark || !base_shown) {
+        } else if (starts || !cluster_as_typed) {
             break;
-        } else if (++marks_past_cut > max_marks_past_cut) {
-            out.resize(base_in_out);
-            p = base;
+        } else if (++past_cut > max_past_quote_cut) {
+            out.resize(cluster_in_out);
+            p = cluster;
             break;
         }
-        if (!mark) {
-            base = p;
-            base_in_out = out.size();
+        if (starts) {
+            cluster = p;
+            cluster_in_out = out.size();
         }
         if (len == 0) {
             append_byte_escape(out, static_cast<unsigned char>(*p++));
-            after_shown = base_shown = false;
+            after_as_typed = cluster_as_typed = false;  // the byte is a cluster of its own
             continue;
         }
         bool as_typed = false;
@@ -97,14 +96,14 @@ std::string quote_answer(std::string_view text)
             out += "\\t";
         } else if (cp < 0x20 || cp == 0x7F) {
             append_byte_escape(out, cp);
-        } else if (unicode::is_unprinted(cp) || (mark && !after_shown)) {
+        } else if (unicode::is_unprinted(cp) || (!after_as_typed && unicode::is_mark(cp))) {
             append_code_point_escape(out, cp);
         } else {
             out.append(p, static_cast<std::size_t>(len));
             as_typed = true;
         }
-        after_shown = as_typed;
-        if (!mark) base_shown = as_typed;
+        after_as_typed = as_typed;
+        if (starts) cluster_as_typed = as_typed;
         p += len;
     }
     out += '"';

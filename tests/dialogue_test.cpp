@@ -7,6 +7,7 @@
 
 #include "failure.h"
 #include "quiz_loop.h"
+#include "quote.h"
 #include "repeated_text.h"
 #include "run_program.h"
 #include "verdict_cases.h"
@@ -203,7 +204,7 @@ TEST_P(ReportOfHostileAnswer, IsOneShortPrintableLine)
     const std::string report = unreadable_report(GetParam().quote_start);
     EXPECT_EQ(result.err.rfind(report.substr(0, report.size() - 1), 0), 0u) << result.err;
     EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
-    EXPECT_LT(result.err.size(), 300u);
+    EXPECT_LE(result.err.size(), unreadable_report(std::string(max_quote_size, 'x')).size());  // the longest quote's
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "number_text.h"
+#include "quote.h"
 #include "shortest_digits.h"
 #include "utf8.h"
 
@@ -264,68 +265,23 @@ INSTANTIATE_TEST_SUITE_P(InvalidUtf8, TypedText, testing::Values(
     // ARABIC-INDIC DIGIT THREE, overlong in three bytes.
     typed_case{"\xe0\x99\xa3", unreadable}), spelled);
 
-TEST(NumberText, ReportQuotesAnswerEscapedAndShortened)
+// An unreadable answer fails with the quote of the answer as typed, before
+// the reader trims, maps digits or drops underscores (quote_test tests the
+// quoting): with spaces, with escapes, and cut.
+TEST(NumberText, UnreadableAnswerFailsWithItsQuote)
 {
-    const auto message = [](std::string_view text) {
+    const std::string answers[] = {"\u00a01_0,5 ", "a\"b\\c\td\x01\x7f\xff\u0085\u202e\u0663",
+                                   std::string(1'000'000, 'x')};
+    for (const std::string& text : answers) {
         try {
-            parse_number(text);
-        } catch (const quiz_failure& failure) {
-            return std::string(failure.what());
+            const double value = parse_number(text);
+            ADD_FAILURE() << "read as " << value;
+        } catch (const quiz_failure& e) {
+            EXPECT_EQ(e.kind, failure_kind::unreadable_number);
+            EXPECT_EQ(e.what(), failure_cause(failure_kind::unreadable_number, quote_answer(text)));
         }
-        return std::string("read as a number");
-    };
-    EXPECT_EQ(message("1,5"), "unreadable number: \"1,5\"");
-    EXPECT_EQ(message("a\"b\\c\td\x01\x7f\xff\u0085\u202e\u0663"),
-              "unreadable number: \"a\\\"b\\\\c\\td\\x01\\x7f\\xff\\u{85}\\u{202e}\u0663\"");
-    const std::string shown = message(std::string(1'000'000, 'x'));
-    EXPECT_LT(shown.size(), 120u);
-    EXPECT_NE(shown.find("(1000000 bytes)"), std::string::npos);
-}
-
-// The report of an unreadable answer, as parse_number throws it: what
-// prints nothing visible is escaped, so that the report shows what was
-// typed; everything else is shown as it is.
-struct report_case {
-    std::string typed;
-    std::string shown;  // the message after "unreadable number: "
-};
-
-void PrintTo(const report_case& c, std::ostream* os) { *os << testing::PrintToString(c.typed); }
-
-class UnreadableReport : public testing::TestWithParam<report_case> {};
-
-TEST_P(UnreadableReport, ShowsWhatWasTyped)
-{
-    try {
-        const double value = parse_number(GetParam().typed);
-        ADD_FAILURE() << "read as " << value;
-    } catch (const quiz_failure& e) {
-        EXPECT_EQ(e.kind, failure_kind::unreadable_number);
-        EXPECT_EQ(e.what(), failure_cause(failure_kind::unreadable_number, GetParam().shown));
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Escapes, UnreadableReport, testing::Values(
-    report_case{"1\u00ad2", R"("1\u{ad}2")"},                          // soft hyphen
-    report_case{"1\u180e2", R"("1\u{180e}2")"},                        // Mongolian vowel separator
-    report_case{"1\u31642", R"("1\u{3164}2")"},                        // Hangul filler
-    report_case{"1\ufe0f2", R"("1\u{fe0f}2")"},                        // variation selector
-    report_case{"\ufeff12", R"("\u{feff}12")"},                        // byte order mark
-    report_case{"1\u200b2", R"("1\u{200b}2")"},                        // zero-width space
-    report_case{"1\U000e0001\U000e0020", R"("1\u{e0001}\u{e0020}")"},  // tags
-    report_case{"\ue000", R"("\u{e000}")"},                            // private use
-    report_case{"\U0010ffff", R"("\u{10ffff}")"},                      // noncharacter
-    report_case{"1\u0378", R"("1\u{378}")"},                           // unassigned
-    report_case{"1\u00a02", R"("1\u{a0}2")"},                          // no-break space
-    report_case{"\u00a01,5\u00a0", R"("\u{a0}1,5\u{a0}")"},            // around an unreadable answer
-    report_case{"1\u30002", R"("1\u{3000}2")"},                        // ideographic space
-    report_case{"1\u20282", R"("1\u{2028}2")"},                        // line separator
-    report_case{"1\u00852", R"("1\u{85}2")"},                          // C1 control
-    report_case{"1\t2\x01\x7f", R"("1\t2\x01\x7f")"},                  // C0 controls and delete
-    report_case{"a\"b\\c", R"("a\"b\\c")"},                            // quote and backslash
-    report_case{"1\xff", R"("1\xff")"},                                // invalid byte
-    report_case{"1 2", R"("1 2")"},                                    // space
-    report_case{"\u0663x\u00e9", "\"\u0663x\u00e9\""}));               // printed as typed
 
 // A decimal string of many digits cannot be read by halves: the value is
 // rounded once, from all of them.

@@ -6,8 +6,11 @@
 // - Code points that print nothing visible, which the error report escapes: general categories
 //   Cc, Cf, Cs, Co, Cn, Zl and Zp, Zs other than U+0020, and every Default_Ignorable_Code_Point.
 //   Sorted ranges too, written as their edges, plane by plane.
-// - Combining marks, general categories Mn, Mc and Me, which the error report keeps with the
-//   character they combine with: ranges written as edges, as the unprinted ones.
+// - Combining marks, general categories Mn, Mc and Me, which the error report escapes where they
+//   have no character shown before them: ranges written as edges, as the unprinted ones.
+// - Grapheme_Cluster_Break, Indic_Conjunct_Break and Extended_Pictographic, the properties by which
+//   the rules of UAX #29 tell where an extended grapheme cluster begins; the error report cuts a
+//   long answer between clusters. Runs of code points that share all three, plane by plane.
 //
 // Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_data.inc beside this
 // script). The data comes from the one @unicode/unicode-X.Y.Z package pinned in package.json (run
@@ -217,7 +220,7 @@ async function digitSpaceTables(nameOf, labelOf) {
 // Decimal digits and white space above U+007F: white space is general category Zs or bidi class
 // B, S or WS. Sorted, disjoint, ended by a sentinel. A range's kind is space, or the digit value of
 // its first code point, which starts a run of ten digits.
-constexpr Range digit_space_ranges[] = {
+constexpr digit_space_range digit_space_ranges[] = {
 ${commented(entries).join('\n')}
 };
 
@@ -407,6 +410,124 @@ function markTables(categoryOf, nameOrAliasOf) {
   };
 }
 
+// The Grapheme_Cluster_Break values, by the package's names and as src/unicode_table.h names them.
+const CLUSTER_BREAKS = new Map([
+  ['CR', 'cr'],
+  ['LF', 'lf'],
+  ['Control', 'control'],
+  ['Extend', 'extend'],
+  ['ZWJ', 'zwj'],
+  ['Regional_Indicator', 'regional_indicator'],
+  ['Prepend', 'prepend'],
+  ['SpacingMark', 'spacing_mark'],
+  ['L', 'l'],
+  ['V', 'v'],
+  ['T', 't'],
+  ['LV', 'lv'],
+  ['LVT', 'lvt'],
+]); // and Other, every code point not listed, 'other'
+
+// The Indic_Conjunct_Break values other than None, likewise.
+const CONJUNCT_BREAKS = new Map([
+  ['Consonant', 'consonant'],
+  ['Linker', 'linker'],
+  ['Extend', 'extend'],
+]); // and None, 'none'
+
+// The value each code point listed under one of `values` (package name to C++ name) has, as a
+// map; a code point listed twice fails.
+async function valuesOf(property, values) {
+  const valueOf = new Map();
+  for (const [name, cppName] of values) {
+    for (const cp of await load(`${property}/${name}`)) {
+      if (valueOf.has(cp)) fail(`${hex(cp)} is ${property} ${valueOf.get(cp)} and ${cppName}`);
+      valueOf.set(cp, cppName);
+    }
+  }
+  return valueOf;
+}
+
+// The properties that decide where extended grapheme clusters begin (Grapheme_Cluster_Break,
+// Indic_Conjunct_Break, Extended_Pictographic), as runs of code points that share them, and the
+// lines that declare them.
+async function clusterTables(nameOrAliasOf) {
+  const breakOf = await valuesOf('Grapheme_Cluster_Break', CLUSTER_BREAKS);
+  const conjunctOf = await valuesOf('Indic_Conjunct_Break', CONJUNCT_BREAKS);
+  const pictographic = new Set(await load('Binary_Property/Extended_Pictographic'));
+  const other = await load('Grapheme_Cluster_Break/Other');
+  if (other.length + breakOf.size !== LAST_CODE_POINT + 1 || other.some((cp) => breakOf.has(cp))) {
+    fail('Grapheme_Cluster_Break: Other is not every code point with no other value');
+  }
+  const none = await load('Indic_Conjunct_Break/None');
+  if (none.length + conjunctOf.size !== LAST_CODE_POINT + 1) {
+    fail('Indic_Conjunct_Break: None is not every code point with no other value');
+  }
+  // What the program treats as no code point, an invalid byte, is a control; every ASCII control
+  // is one too, but for CR and LF.
+  for (const cp of [...Array(0x20).keys(), 0x7f]) {
+    const expected = cp === 0x0d ? 'cr' : cp === 0x0a ? 'lf' : 'control';
+    if (breakOf.get(cp) !== expected) fail(`${hex(cp)} is no ${expected} for grapheme clusters`);
+  }
+
+  // A run starts where the properties change, and at the start of every plane, so that each
+  // plane's runs are written as their starts' low 16 bits and a lookup stays in one plane.
+  const runs = [];
+  let key = null;
+  for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
+    const kind = breakOf.get(cp) ?? 'other';
+    const conjunct = conjunctOf.get(cp) ?? 'none';
+    const pict = pictographic.has(cp);
+    const next = `${kind} ${conjunct} ${pict}`;
+    if (next !== key || (cp & 0xffff) === 0) {
+      runs.push({ first: cp, last: cp, kind, conjunct, pict });
+      key = next;
+    } else {
+      runs[runs.length - 1].last = cp;
+    }
+  }
+  const planeStart = [];
+  for (let plane = 0, i = 0; plane <= PLANE_COUNT; ++plane) {
+    while (i < runs.length && runs[i].first >> 16 < plane) ++i;
+    planeStart.push(i);
+  }
+  if (runs.length > 0xffff) fail(`${runs.length} runs: too many for a 16-bit plane index`);
+
+  const entries = [];
+  for (let plane = 0; plane < PLANE_COUNT; ++plane) {
+    entries.push([`    // Plane ${plane}`, null]);
+    for (const run of runs.slice(planeStart[plane], planeStart[plane + 1])) {
+      const label = `${hex(run.first)}${run.first === run.last ? '' : `..${hex(run.last)}`}`;
+      const name = nameOrAliasOf(run.first);
+      entries.push([
+        `    {${cppHex(run.first & 0xffff)}, {gcb::${run.kind}, incb::${run.conjunct}, ${run.pict}}},`,
+        `${label}${name ? `: ${name}` : ''}`,
+      ]);
+    }
+  }
+  const entryLines = commented(entries.filter(([, comment]) => comment !== null));
+  const layout = entries.map(([entry, comment]) => (comment === null ? entry : entryLines.shift()));
+
+  const lines = `
+// Runs of code points that share Grapheme_Cluster_Break, Indic_Conjunct_Break and
+// Extended_Pictographic, the properties that decide where extended grapheme clusters begin. Each
+// run is given by its first code point and lasts to the next run's; a run starts at every plane's
+// first code point, and is written as the low 16 bits of its start.
+constexpr cluster_run cluster_runs[] = {
+${layout.join('\n')}
+};
+
+// Per plane, the index in \`cluster_runs\` of its first run; the last entry is the number of runs.
+constexpr std::uint16_t cluster_plane_start[] = {
+${wrap(planeStart, '    ').join('\n')}
+};`.trim();
+  const counts = (set) => `${set.size} code points`;
+  return {
+    lines,
+    summary:
+      `${runs.length} grapheme cluster runs (${counts(pictographic)} pictographic, ` +
+      `${conjunctOf.size} in Indic conjuncts)`,
+  };
+}
 
 async function main() {
   const output = resolve(process.argv[2] ?? resolve(here, '../src/unicode_data.inc'));
@@ -427,6 +548,7 @@ async function main() {
   const categoryOf = await generalCategories();
   const unprinted = await unprintedTables(categoryOf, nameOrAliasOf);
   const marks = markTables(categoryOf, nameOrAliasOf);
+  const clusters = await clusterTables(nameOrAliasOf);
 
   const ucd = `Unicode Character Database ${UNICODE_VERSION}`;
   const text = `// Generated by tools/gen_unicode_table.mjs from the ${ucd}
@@ -441,6 +563,8 @@ ${digitSpace.lines}
 ${unprinted.lines}
 
 ${marks.lines}
+
+${clusters.lines}
 `;
 
   for (const [n, line] of text.split('\n').entries()) {
@@ -452,7 +576,7 @@ ${marks.lines}
   renameSync(temporary, output);
   console.log(
     `gen_unicode_table: wrote ${output}: ${digitSpace.summary}; ${unprinted.summary}; ` +
-      marks.summary,
+      `${marks.summary}; ${clusters.summary}`,
   );
 }
 

@@ -2,7 +2,7 @@
 //
 // - It returns a double or throws quiz_failure (an unreadable number),
 //   nothing else, and the message is one printable line of valid UTF-8 of
-//   bounded length.
+//   at most the length the longest quote gives it.
 // - The display form of what it returns reads back to the same bits (NaN
 //   reads back as NaN).
 // - ASCII text is readable exactly when it has the documented form, and a
@@ -22,6 +22,7 @@
 
 #include "fuzz_text.h"
 #include "number_text.h"
+#include "quote.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ bool valid_utf8(std::string_view s)
     return true;
 }
 
+// The message of an unreadable number that quotes the most an answer's quote can hold.
+const std::string longest_message = failure_cause(failure_kind::unreadable_number, std::string(max_quote_size, 'x'));
+
 // The value, or nothing when the text is unreadable.
 std::optional<double> read(std::string_view text)
 {
@@ -67,7 +71,7 @@ std::optional<double> read(std::string_view text)
     } catch (const quiz_failure& e) {
         const std::string_view message = e.what();
         if (!message.starts_with("unreadable number: \"")) fail("message does not start as expected", message);
-        if (message.size() > 1000) fail("message too long", message);
+        if (message.size() > longest_message.size()) fail("message too long", message);
         for (char c : message)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fail("control character in the message", message);
         if (!valid_utf8(message)) fail("message is not valid UTF-8", message);
