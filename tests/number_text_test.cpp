@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(InvalidUtf8, TypedText, testing::Values(
     typed_case{"\xf0\x9d\x9fO", unreadable},    // fourth byte ASCII
     typed_case{"\xf0\x9d\x9f\xcf", unreadable}, // fourth byte a lead byte
     typed_case{"1\xf0\x9d\x9f", unreadable},    // cut short after three of four bytes
-    typed_case{"\xf0\x80\x80\xb1", unreadable}, // DIGIT ONE, overlong in four bytes
+    typed_case{"\xf0\x80\x99\xa3", unreadable}, // ARABIC-INDIC DIGIT THREE, overlong in four bytes
     typed_case{"\xed\xbf\xbf", unreadable},     // the last surrogate, U+DFFF
     typed_case{"\xf4\x90\x80\xb1", unreadable}), spelled);  // above U+10FFFF, with a digit's last byte
 
@@ -437,6 +437,22 @@ TEST(NumberText, LongInputsRoundOnce)
     EXPECT_EQ(parse_number(half), 1.0);
     EXPECT_EQ(parse_number(half + std::string(1'000'000, '0') + "1"), std::nextafter(1.0, 2.0));
     EXPECT_EQ(parse_number(std::string(1'000'000, '0') + "3"), 3.0);
+}
+
+// A sequence cut short by the end of the answer, where the bytes after the
+// end would complete a digit: the answer is a view of the first bytes of a
+// longer text, and those bytes are not read.
+TEST(NumberText, SequenceCutShortByTheEndIsNotCompletedFromBeyondIt)
+{
+    const std::string longer[] = {"1\xd9\xa3", "1\xe0\xa5\xa7", "1\xf0\x9d\x9f\x8f", "1\xf0\x9d\x9f\x8f"};
+    const std::size_t cut[] = {2, 3, 4, 3};
+    for (int i = 0; i < 4; ++i) {
+        const std::string_view answer(longer[i].data(), cut[i]);
+        EXPECT_EQ(read_back(answer), std::nullopt) << testing::PrintToString(longer[i]) << " cut at " << cut[i];
+        EXPECT_EQ(read_back(answer, path::general), std::nullopt) << testing::PrintToString(longer[i]) << " cut at " << cut[i];
+        std::string own = longer[i];
+        EXPECT_THROW(parse_number_in_place(std::span<char>(own.data(), cut[i])), quiz_failure);
+    }
 }
 
 // An answer past mapped_on_stack bytes that needs mapping is mapped over its
