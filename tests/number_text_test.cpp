@@ -441,17 +441,20 @@ TEST(NumberText, LongInputsRoundOnce)
 
 // A sequence cut short by the end of the answer, where the bytes after the
 // end would complete a digit: the answer is a view of the first bytes of a
-// longer text, and those bytes are not read.
+// block of exactly the longer text, and those bytes are not read. Read past
+// the end, the mapping would go on beyond the block, which
+// AddressSanitizer reports.
 TEST(NumberText, SequenceCutShortByTheEndIsNotCompletedFromBeyondIt)
 {
-    const std::string longer[] = {"1\xd9\xa3", "1\xe0\xa5\xa7", "1\xf0\x9d\x9f\x8f", "1\xf0\x9d\x9f\x8f"};
+    const std::string_view longer[] = {"1\xd9\xa3", "1\xe0\xa5\xa7", "1\xf0\x9d\x9f\x8f", "1\xf0\x9d\x9f\x8f"};
     const std::size_t cut[] = {2, 3, 4, 3};
     for (int i = 0; i < 4; ++i) {
-        const std::string_view answer(longer[i].data(), cut[i]);
-        EXPECT_EQ(read_back(answer), std::nullopt) << testing::PrintToString(longer[i]) << " cut at " << cut[i];
-        EXPECT_EQ(read_back(answer, path::general), std::nullopt) << testing::PrintToString(longer[i]) << " cut at " << cut[i];
-        std::string own = longer[i];
-        EXPECT_THROW(parse_number_in_place(std::span<char>(own.data(), cut[i])), quiz_failure);
+        std::vector<char> block(longer[i].begin(), longer[i].end());
+        const std::string_view answer(block.data(), cut[i]);
+        const std::string shown = testing::PrintToString(std::string(longer[i])) + " cut at " + std::to_string(cut[i]);
+        EXPECT_EQ(read_back(answer), std::nullopt) << shown;
+        EXPECT_EQ(read_back(answer, path::general), std::nullopt) << shown;
+        EXPECT_THROW(parse_number_in_place(std::span<char>(block.data(), cut[i])), quiz_failure) << shown;
     }
 }
 
