@@ -4,6 +4,10 @@
   make_input.py turns N [SEED]  N turns of mixed answers, the last one ending the game
   make_input.py digits SIZE     one answer of SIZE digits ("1" then more digits), guess odd, n
   make_input.py spaces SIZE     one answer of SIZE bytes: spaces around 42, guess even, n
+  make_input.py underscore SIZE one answer of SIZE bytes: digits with one underscore amid them, guess odd, n
+  make_input.py arabic SIZE     one answer of SIZE bytes: Arabic-Indic digits (two bytes each), guess odd, n
+  make_input.py nbsp SIZE       one answer of SIZE bytes: digits between two no-break spaces, guess odd, n
+The answers of SIZE digits read as infinity.
 """
 
 import math
@@ -105,6 +109,25 @@ def main():
         out.write(b"42")
         write_repeated(out, size - 2 - before, b" ")
         out.write(b"\neven\nn\n")
+    elif mode == "underscore":
+        size = int(sys.argv[2])
+        half = (size - 1) // 2
+        out.write(b"1")
+        write_repeated(out, half - 1, b"0123456789")
+        out.write(b"_")
+        write_repeated(out, size - 1 - half, b"0123456789")
+        out.write(b"\nodd\nn\n")
+    elif mode == "arabic":
+        size = int(sys.argv[2])
+        out.write("\u0661".encode())
+        write_repeated(out, size - 2, "".join(chr(0x0660 + d) for d in range(10)).encode())
+        out.write(b"\nodd\nn\n")
+    elif mode == "nbsp":
+        size = int(sys.argv[2])
+        nbsp = NBSP.encode()
+        out.write(nbsp + b"1")
+        write_repeated(out, size - 1 - 2 * len(nbsp), b"0123456789")
+        out.write(nbsp + b"\nodd\nn\n")
     else:
         sys.exit(__doc__)
     out.flush()

@@ -251,6 +251,20 @@ long() {
         read -r over ratio name <<<"$worst"
         row "long $kind: peak RSS / line, worst size" "$(printf '%.2fx at %s' "$ratio" "$name")" "<= 1.5x + 8 MiB" "$(verdict "$over" "<=" 8)"
     done
+    # Peak RSS alone for 100 MB answers that the reader maps to ASCII: one
+    # underscore amid digits, Arabic-Indic digits, digits between no-break
+    # spaces.
+    size=100000000
+    for kind in underscore arabic nbsp; do
+        "${gen[@]}" "$kind" "$size" >"$line"
+        : >"$rss"
+        "$gnu_time" -v -a -o "$rss" "$quiz" <"$line" >"$out"
+        grep -q 'Bravoooo' "$out" || { echo "run.sh: unexpected quiz output for a line of $size bytes, $kind" >&2; exit 1; }
+        k=$(peak_kib "$rss")
+        over=$(calc "($k * 1024 - 1.5 * $size) / 1048576")
+        row "long $kind: peak RSS / line, 100 MB" "$(printf '%.2fx' "$(calc "$k * 1024 / $size")")" "<= 1.5x + 8 MiB" "$(verdict "$over" "<=" 8)"
+        rm -f "$line" "$out"
+    done
 }
 
 # Timings are only as good as the machine is quiet.

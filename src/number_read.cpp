@@ -23,6 +23,10 @@
 //     Unicode tables (the digit cache, in_script);
 //   - and copies runs of two-byte digits of that script in a tight loop
 //     (copy_two_byte_digits).
+// Stages 1 and 2 write their result over what they read: no character maps
+// to more bytes than it has, and an underscore only goes. So an answer
+// past mapped_on_stack bytes is mapped over its own bytes when the caller
+// lends them (parse_number_in_place), and long answers take no second copy.
 #include "number_text.h"
 
 #include <algorithm>
@@ -147,9 +151,11 @@ const char* copy_two_byte_digits(const digit_script& script, const char* p, cons
 // Stage 1. Writes the answer to out, which has room for text.size() chars
 // (no character maps to more bytes than it has), with non-ASCII white space
 // as a space and non-ASCII decimal digits as the ASCII digit of their value.
-// Returns the end of what it wrote, or nullptr when the answer holds another
-// non-ASCII character or invalid UTF-8. Without shortcuts, every non-ASCII
-// character is looked up in the Unicode tables.
+// out may be text.data() itself: each char is written at or before the
+// bytes it comes from, once they have been read. Returns the end of what it
+// wrote, or nullptr when the answer holds another non-ASCII character or
+// invalid UTF-8. Without shortcuts, every non-ASCII character is looked up
+// in the Unicode tables.
 template <bool with_shortcuts>
 char* map_to_ascii(std::string_view text, char* out)
 {
@@ -426,8 +432,7 @@ bool read_ascii(const char* p, const char* end, double& value)
     return true;
 }
 
-// Answers up to this long are mapped on the stack, longer ones on the heap.
-constexpr std::size_t mapped_on_stack = 256;
+static_assert(mapped_on_stack >= 4 * max_display_length, "a display form in four-byte digits fits on the stack");
 
 // Throws the failure of an answer that is not a number. Kept out of line:
 // building the report is no part of reading a number.
@@ -436,12 +441,41 @@ constexpr std::size_t mapped_on_stack = 256;
     throw quiz_failure(failure_kind::unreadable_number, quote_answer(text));
 }
 
-// All five stages; with shortcuts, ASCII text without underscores skips the
-// first two, and the fast path comes after the first three. Kept out of
-// line so that parse_number's own frame stays free of the mapping buffer
-// and its clean-up.
+// All five stages, stages 1 and 2 writing to `mapped`, which has room for
+// text.size() chars and is either apart from the text or its first byte.
 template <bool with_shortcuts>
-[[gnu::noinline]] double read_number(std::string_view text)
+bool read_mapped(std::string_view text, char* mapped, double& value)
+{
+    char* mapped_end = map_to_ascii<with_shortcuts>(text, mapped);
+    if (mapped_end != nullptr) mapped_end = drop_underscores(mapped, mapped_end);
+    return mapped_end != nullptr && read_ascii<with_shortcuts>(mapped, mapped_end, value);
+}
+
+// All five stages for an answer longer than mapped_on_stack: over its own
+// bytes when the caller lends them (own is text.data(), and may be
+// overwritten), else in a copy. Over its own bytes, the answer's quote for
+// the report is taken first, since the mapping overwrites what it quotes.
+template <bool with_shortcuts>
+[[gnu::noinline]] double read_long_number(std::string_view text, char* own)
+{
+    double value;
+    if (own == nullptr) {
+        const std::unique_ptr<char[]> copy(new char[text.size()]);  // left uninitialized, as the mapping overwrites it
+        if (read_mapped<with_shortcuts>(text, copy.get(), value)) return value;
+        fail_unreadable(text);
+    }
+    const std::string quoted = quote_answer(text);
+    if (read_mapped<with_shortcuts>(text, own, value)) return value;
+    throw quiz_failure(failure_kind::unreadable_number, quoted);
+}
+
+// All five stages; with shortcuts, ASCII text without underscores skips the
+// first two, and the fast path comes after the first three. `own` is
+// text.data() when the caller lends the answer's bytes, else nullptr. Kept
+// out of line so that parse_number's own frame stays free of the mapping
+// buffer and its clean-up.
+template <bool with_shortcuts>
+[[gnu::noinline]] double read_number(std::string_view text, char* own)
 {
     double value;
     const char* const begin = text.data();
@@ -452,17 +486,9 @@ template <bool with_shortcuts>
         if (read_ascii<with_shortcuts>(begin, end, value)) return value;
         fail_unreadable(text);
     }
-    // The mapped text is never longer than the answer.
+    if (text.size() > mapped_on_stack) return read_long_number<with_shortcuts>(text, own);
     char local[mapped_on_stack];
-    std::unique_ptr<char[]> large;
-    char* buffer = local;
-    if (text.size() > sizeof local) {
-        large.reset(new char[text.size()]);  // left uninitialized, as the mapping overwrites it
-        buffer = large.get();
-    }
-    char* mapped_end = map_to_ascii<with_shortcuts>(text, buffer);
-    if (mapped_end != nullptr) mapped_end = drop_underscores(buffer, mapped_end);
-    if (mapped_end != nullptr && read_ascii<with_shortcuts>(buffer, mapped_end, value)) return value;
+    if (read_mapped<with_shortcuts>(text, local, value)) return value;
     fail_unreadable(text);
 }
 
@@ -474,7 +500,15 @@ double parse_number(std::string_view text)
     // fast path at once; any other meets it again after the first stages.
     double value;
     if (read_plain(text.data(), text.data() + text.size(), value)) return value;
-    return read_number<true>(text);
+    return read_number<true>(text, nullptr);
 }
 
-double parse_number_without_shortcuts(std::string_view text) { return read_number<false>(text); }
+double parse_number_in_place(std::span<char> text)
+{
+    const std::string_view view(text.data(), text.size());
+    double value;
+    if (read_plain(view.data(), view.data() + view.size(), value)) return value;
+    return read_number<true>(view, text.data());
+}
+
+double parse_number_without_shortcuts(std::string_view text) { return read_number<false>(text, nullptr); }

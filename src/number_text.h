@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "failure.h"
@@ -13,7 +14,26 @@
 // point and an optional exponent, or inf / infinity / nan in any case;
 // underscores between digits; non-ASCII decimal digits read by value; ASCII
 // and Unicode white space around the number.
+// It allocates memory in two cases only: to throw (the cause's text), and
+// for an answer of more than mapped_on_stack bytes that holds an underscore
+// or a non-ASCII character, which is mapped to ASCII in a copy of its size.
 double parse_number(std::string_view text);
+
+// parse_number for an answer that is not looked at again: the same value or
+// the same failure, but an answer of more than mapped_on_stack bytes is
+// mapped to ASCII over its own bytes, which it leaves changed, so that
+// reading it takes no memory in proportion to its size. It allocates to
+// throw, and for such a long answer with an underscore or a non-ASCII
+// character, the few hundred bytes of its quote, taken before the mapping.
+double parse_number_in_place(std::span<char> text);
+
+// Answers up to this many bytes that need mapping (an underscore or a
+// non-ASCII character) are mapped to ASCII in a buffer on the stack, which
+// costs no allocation. Every answer typed the usual way fits: a double's
+// longest display form written in four-byte digits takes 4 *
+// max_display_length = 96 bytes, which leaves room for spaces around it;
+// and the buffer is a small part of any stack.
+constexpr std::size_t mapped_on_stack = 256;
 
 // The display form is in fixed notation for decimal exponents from
 // min_fixed_exponent to max_fixed_exponent, 0.0001 to 9999999999999998.0 in

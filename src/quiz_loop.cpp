@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <span>
 #include <string>
 
 #include "failure.h"
@@ -162,6 +163,14 @@ const char* find_line_end(const char* p, const char* end)
     return cr ? cr : lf ? lf : end;
 }
 
+// The bytes of an answer that ask returned, in the input buffer. The number
+// is read over them (parse_number_in_place): nothing looks at an answer
+// again once it is read, so a long one takes no second copy.
+std::span<char> answer_bytes(std::string_view answer)
+{
+    return {in.data + (answer.data() - in.data), answer.size()};
+}
+
 // ---------------------------------------------------------------------------
 // Error report
 // ---------------------------------------------------------------------------
@@ -267,7 +276,7 @@ int run_quiz()
     for (;;) {
         put("It is the time to see if we could do better 😃\n");
         put("--------------------\n");
-        const double num = parse_number(ask("Enter the number: "));
+        const double num = parse_number_in_place(answer_bytes(ask("Enter the number: ")));
 
         constexpr std::string_view question_tail = " is even or odd? 🤔🤔\n";
         char question[max_display_length + question_tail.size()];

@@ -2,6 +2,7 @@
 // once, and exactly what comes out on standard output and standard error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -216,5 +217,88 @@ INSTANTIATE_TEST_SUITE_P(
                     unreadable_case{"VeryLong", std::string(100'000, '7') + "x", "\"7777777777"},
                     unreadable_case{"VeryLongEuros", repeated("\xE2\x82\xAC", 50'000), "\"\xE2\x82\xAC\xE2\x82\xAC"}),
     case_name<unreadable_case>);
+
+// Whether this test, and so the program built beside it, has
+// AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+// The report line of each way a run can fail, as the player reads it on
+// standard error, byte for byte. The words are spelled out here rather than
+// taken from the program's own list, so that a wrong word there shows.
+// After "cannot ...:" comes the system's reason, in a POSIX system's words;
+// a Windows program words it its own way and is checked up to it.
+struct report_line_case {
+    const char* name;
+    run_options options;
+    std::string report;        // all of standard error
+    std::string_view reason;   // its end that the system words
+    bool short_of_memory = false;  // run with 16 MiB of address space (prlimit(1), Linux)
+};
+
+run_options with_input(std::string input, stream in = stream::pipe, stream out = stream::pipe)
+{
+    run_options options;
+    options.input = std::move(input);
+    options.stdin_kind = in;
+    options.stdout_kind = out;
+    return options;
+}
+
+class ReportLine : public testing::TestWithParam<report_line_case> {};
+
+TEST_P(ReportLine, SaysWhatFailedInItsOwnWords)
+{
+    const report_line_case& c = GetParam();
+    run_result result;
+    if (c.short_of_memory) {
+        // The program runs through prlimit, so that the limit is its alone.
+        if (address_sanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory alone is far beyond the limit";
+        if (std::getenv("QUIZ_LAUNCHER") != nullptr)
+            GTEST_SKIP() << "the program runs under a launcher (an emulator), whose own memory the limit would count";
+#ifndef __linux__
+        GTEST_SKIP() << "prlimit(1), which limits the program's memory, is util-linux's";
+#else
+        ::setenv("QUIZ_LAUNCHER", "prlimit --as=16777216", 1);
+        result = run_program(c.options);
+        ::unsetenv("QUIZ_LAUNCHER");
+#endif
+    } else {
+        result = run_program(c.options);
+    }
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(describe(result.status), "exited with status 1");
+    if (target_is_windows() && !c.reason.empty()) {
+        const std::string_view known = std::string_view(c.report).substr(0, c.report.size() - c.reason.size());
+        EXPECT_EQ(result.err.substr(0, known.size()), known);
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    } else {
+        EXPECT_EQ(result.err, c.report);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, ReportLine,
+    testing::Values(
+        report_line_case{"UnreadableNumber", with_input("4\neven\ny\n1,5\n"),
+                         "even-odd-quiz: unreadable number: \"1,5\"\n", ""},
+        report_line_case{"EndOfInput", with_input("4\neven\n"), "even-odd-quiz: end of input\n", ""},
+        report_line_case{"InputError", with_input("", stream::closed),
+                         "even-odd-quiz: cannot read standard input: Bad file descriptor\n", "Bad file descriptor\n"},
+        report_line_case{"OutputError", with_input("4\neven\nn\n", stream::pipe, stream::closed),
+                         "even-odd-quiz: cannot write to standard output: Bad file descriptor\n", "Bad file descriptor\n"},
+        // A game fits in 16 MiB; a line of 20 MB does not.
+        report_line_case{"OutOfMemory", with_input(std::string(20'000'000, '1') + "\nodd\nn\n"),
+                         "even-odd-quiz: out of memory\n", "", true}),
+    case_name<report_line_case>);
 
 }  // namespace

@@ -28,6 +28,11 @@ const bad_bytes bad_sequences[] = {
     {"OverlongThreeBytes", "\xE0\x80\xB1"},
     {"EncodedSurrogate", "\xED\xA0\x80"},
     {"CutShort", "\xE2\x82"},
+    // DEVANAGARI DIGIT ONE (E0 A5 A7) and MATHEMATICAL BOLD DIGIT ONE
+    // (F0 9D 9F 8F) with a last byte that is no continuation byte, but has
+    // the low six bits of the digit's: taken as one, "4" would read as 41.
+    {"BadThirdByte", "\xE0\xA5\xE7"},
+    {"BadFourthByte", "\xF0\x9D\x9F\xCF"},
     {"AboveUnicode", "\xF4\x90\x80\x80"},
     {"NoSuchLeadByte", "\xF5\x80\x80\x80"},
     {"ByteFF", "\xFF"},
@@ -157,6 +162,26 @@ TEST_P(StreamFailure, EndsTheGameWithOneLineSayingWhy)
 
 INSTANTIATE_TEST_SUITE_P(HostileInput, StreamFailure, testing::ValuesIn(stream_failures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Standard output a pipe of one page in non-blocking mode that the reader
+// empties slowly: the program's writes of a whole buffer come back short,
+// and then fail with EAGAIN until the reader has taken some. Every byte
+// still comes out once, in order.
+TEST(HostileInput, OutputThroughASmallNonBlockingPipe)
+{
+    constexpr int turns = 1000;  // over 100 KiB of output, more than one buffer
+    std::string shown;
+    run_options options;
+    for (int i = 1; i < turns; ++i) {
+        options.input += "4\neven\ny\n";
+        shown += turn("4.0", true);
+    }
+    options.input += "7\neven\nn\n";
+    shown += turn("7.0", false) + goodbye;
+    options.stdout_kind = stream::small_pipe;
+    options.time_limit = std::chrono::seconds{30};
+    expect_exit(run_program(options), shown, "", 0);
+}
 
 // The program leaves SIGPIPE at its default action, so its first write
 // after the reader has gone ends it by that signal, before it could say

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,14 @@ std::string cat(std::initializer_list<std::string_view> parts)
 
 // Both conversions come in two forms: with their shortcuts, as the program
 // uses them, and without, through the general path alone. Every table of
-// cases runs through both.
-enum class path { shortcuts, general };
+// cases runs through both. Reading has a third: over the answer's own
+// bytes (parse_number_in_place), as the quiz reads the number it asks for.
+enum class path { shortcuts, general, in_place };
 
 std::string display_form(double value, path way = path::shortcuts)
 {
     char buf[max_display_length];
-    return {buf, way == path::shortcuts ? format_number(value, buf) : format_number_without_shortcuts(value, buf)};
+    return {buf, way == path::general ? format_number_without_shortcuts(value, buf) : format_number(value, buf)};
 }
 
 // Writing the display form never fails.
@@ -49,7 +51,20 @@ static_assert(noexcept(format_number(0.0, nullptr)) && noexcept(format_number_wi
 
 double read(std::string_view text, path way = path::shortcuts)
 {
-    return way == path::shortcuts ? parse_number(text) : parse_number_without_shortcuts(text);
+    if (way == path::general) return parse_number_without_shortcuts(text);
+    if (way == path::shortcuts) return parse_number(text);
+    std::string own(text);
+    return parse_number_in_place(std::span<char>(own));
+}
+
+// The text after no-break spaces that take it past mapped_on_stack bytes:
+// the same number, or the same unreadable answer, which the reader maps
+// over its own bytes in place, or in a copy.
+std::string past_the_stack(std::string_view text)
+{
+    std::string padded;
+    while (padded.size() <= mapped_on_stack) padded += "\u00a0";
+    return padded.append(text);
 }
 
 // The display form of what the text reads as, or nothing when unreadable.
@@ -78,14 +93,18 @@ constexpr struct {
     char32_t c;
     const char* name;
 } character_names[] = {
-    {0x00, "Nul"}, {0x01, "Control0001"}, {0x05, "Control0005"}, {'\t', "Tab"}, {'\n', "Lf"}, {'\v', "Vt"},
-    {'\f', "Ff"}, {'\r', "Cr"}, {0x1C, "Control001C"}, {' ', "Space"}, {'(', "LeftParenthesis"},
-    {')', "RightParenthesis"}, {'+', "Plus"}, {',', "Comma"}, {'-', "Minus"}, {'.', "Point"},
-    {'_', "Underscore"}, {0x7F, "Control007F"},
+    {0x00, "Nul"}, {0x01, "Control0001"}, {0x05, "Control0005"}, {0x08, "Control0008"}, {'\t', "Tab"}, {'\n', "Lf"},
+    {'\v', "Vt"}, {'\f', "Ff"}, {'\r', "Cr"}, {0x0E, "Control000E"}, {0x1C, "Control001C"}, {' ', "Space"},
+    {'(', "LeftParenthesis"}, {')', "RightParenthesis"}, {'+', "Plus"}, {',', "Comma"}, {'-', "Minus"},
+    {'.', "Point"}, {'/', "Slash"}, {':', "Colon"}, {'_', "Underscore"}, {0x7F, "Control007F"},
     {0x0085, "Control0085"},
     {0x00A0, "NoBreakSpace"},
     {0x00B2, "SuperscriptTwo"},
     {0x00BD, "VulgarFractionOneHalf"},
+    {0x00C2, "LatinCapitalLetterAWithCircumflex"},
+    {0x0621, "ArabicLetterHamza"},
+    {0x0650, "ArabicKasra"},
+    {0x065E, "ArabicFathaWithTwoDots"},
     {0x0660, "ArabicIndicDigitZero"},
     {0x0661, "ArabicIndicDigitOne"},
     {0x0662, "ArabicIndicDigitTwo"},
@@ -95,6 +114,9 @@ constexpr struct {
     {0x0669, "ArabicIndicDigitNine"},
     {0x066A, "ArabicPercentSign"},
     {0x06F2, "ExtendedArabicIndicDigitTwo"},
+    {0x07C1, "NkoDigitOne"},
+    {0x07C2, "NkoDigitTwo"},
+    {0x07F5, "NkoLowToneApostrophe"},
     {0x0966, "DevanagariDigitZero"},
     {0x0967, "DevanagariDigitOne"},
     {0x09E6, "BengaliDigitZero"},
@@ -176,6 +198,11 @@ TEST_P(TypedText, ReadsAsShown)
 {
     EXPECT_EQ(read_back(GetParam().text), GetParam().display);
     EXPECT_EQ(read_back(GetParam().text, path::general), GetParam().display) << "without shortcuts";
+    EXPECT_EQ(read_back(GetParam().text, path::in_place), GetParam().display) << "in place";
+    const std::string long_text = past_the_stack(GetParam().text);
+    EXPECT_EQ(read_back(long_text), GetParam().display) << "past the stack";
+    EXPECT_EQ(read_back(long_text, path::general), GetParam().display) << "past the stack, without shortcuts";
+    EXPECT_EQ(read_back(long_text, path::in_place), GetParam().display) << "past the stack, in place";
 }
 
 const std::optional<std::string> unreadable;
@@ -187,10 +214,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, TypedText, testing::Values(
     typed_case{"2e-5", "2e-05"}, typed_case{"1e15", "1000000000000000.0"},
     typed_case{"1e16", "1e+16"}, typed_case{"1.5e300", "1.5e+300"},
     typed_case{"123456789012345678", "1.2345678901234568e+17"},
-    typed_case{"9007199254740993", "9007199254740992.0"},  // 16 digits: from_chars on the fast path, ties to even
+    typed_case{"9007199254740993", "9007199254740992.0"},  // 16 digits: read_decimal on the fast path, ties to even
     typed_case{"1_000", "1000.0"},
     typed_case{"  12  ", "12.0"},  // the fast path only after trimming
-    typed_case{"1e999", "inf"},    // from_chars out of range: the stages decide
+    typed_case{"1e999", "inf"},    // out of range for read_decimal: the stages decide
     typed_case{"-Infinity", "-inf"},
     typed_case{"-nan", "nan"}, typed_case{"\u0663", "3.0"},
     typed_case{"5.", "5.0"}, typed_case{".5", "0.5"}, typed_case{"+.5", "0.5"}, typed_case{"1.e5", "100000.0"},
@@ -210,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, TypedText, testing::Values(
     typed_case{"1e0000000000000000000005", "100000.0"},  // leading zeros of an exponent count for nothing
     typed_case{"1e-99999999999999999999", "0.0"},        // an exponent held at its limit
     typed_case{"-1e99999999999999999999", "-inf"}, typed_case{"0e99999999999999999999", "0.0"},
-    typed_case{"0.0000000000000000000001e330", "1e+308"},  // the leading digit's exponent, 309: from_chars rounds
+    typed_case{"0.0000000000000000000001e330", "1e+308"},  // the leading digit's exponent, 309: read_decimal rounds
     typed_case{"1000e-326", "1e-323"},                     // -322, in range, though the written exponent is not
     typed_case{"2.4703282292062327e-324", "0.0"},          // just under half the least subnormal
     typed_case{"2.4703282292062328e-324", "5e-324"},
@@ -235,7 +262,17 @@ INSTANTIATE_TEST_SUITE_P(Unicode, TypedText, testing::Values(
     typed_case{std::string("1\0\x05" "\u00a0", 5), unreadable},  // NUL and a control byte are no digit of a script
     typed_case{std::string("\u0661\0\x01", 4), unreadable}, typed_case{std::string("\u09e6\0\x01", 5), unreadable},
     typed_case{"\u0661\xd9", unreadable},      // a sequence cut short in the tight loop
-    typed_case{"\u0661\xd9\xaa", unreadable}), spelled);
+    typed_case{"\u0661\xd9\xaa", unreadable},
+    // After a two-byte digit, two-byte characters that are no digit of its
+    // script: the lead byte of its digits with a second byte outside theirs,
+    // or another lead byte with a second byte of a digit. Taken for digits,
+    // they would map to a space, a point, an e or a digit.
+    typed_case{"\u0661\u0650", unreadable},           // D9 90: a space, 16 below digit zero's D9 A0
+    typed_case{"\u0661\u065e\u0665", unreadable},     // D9 9E: a point, 2 below
+    typed_case{"\u0661\u0621", unreadable},           // D8 A1: the second byte of digit one
+    typed_case{"\u07c1\u07c2", "12.0"},               // NKo digits, DF 80 to DF 89
+    typed_case{"\u07c1\u07f5\u07c2", unreadable},     // DF B5: an e, 53 above digit zero's DF 80
+    typed_case{"\u07c1\u00c2", unreadable}), spelled); // C3 82: the second byte of digit two
 
 INSTANTIATE_TEST_SUITE_P(UnreadableText, TypedText, testing::Values(
     typed_case{"", unreadable}, typed_case{"   ", unreadable}, typed_case{"abc", unreadable},
@@ -248,6 +285,54 @@ INSTANTIATE_TEST_SUITE_P(UnreadableText, TypedText, testing::Values(
     typed_case{"+", unreadable}, typed_case{"-", unreadable}, typed_case{"- 5", unreadable},
     typed_case{"5-", unreadable}, typed_case{"1e5e5", unreadable}, typed_case{"infinityy", unreadable},
     typed_case{"\x7f" "1", unreadable}, typed_case{"1\x01", unreadable}), spelled);
+
+// The characters on either side of the ASCII digits, '/' and ':', are no
+// digits anywhere in a number: in the fast path's short and long forms, in
+// the integer part, the fraction and the exponent, at an underscore, after
+// a non-ASCII digit, and after runs of digits that fill a block of the
+// scanner (32 bytes) or stop short of it.
+INSTANTIATE_TEST_SUITE_P(JustOutsideTheDigits, TypedText, testing::Values(
+    typed_case{"/", unreadable}, typed_case{":", unreadable}, typed_case{"/1", unreadable},
+    typed_case{":1", unreadable}, typed_case{"1/", unreadable}, typed_case{"1:", unreadable},
+    typed_case{"1/2", unreadable}, typed_case{"1:2", unreadable}, typed_case{"-1:", unreadable},
+    typed_case{"1234567890123456/", unreadable}, typed_case{"1234567890123456:", unreadable},
+    typed_case{"1.5/", unreadable}, typed_case{"1.5:", unreadable}, typed_case{"1./", unreadable},
+    typed_case{".:", unreadable}, typed_case{"1.2:5", unreadable},
+    typed_case{"1e/", unreadable}, typed_case{"1e:", unreadable}, typed_case{"1e1/", unreadable},
+    typed_case{"1e-:", unreadable}, typed_case{"1e+1:", unreadable},
+    typed_case{"1_/", unreadable}, typed_case{"1_:", unreadable}, typed_case{"/_1", unreadable},
+    typed_case{"1:_2", unreadable}, typed_case{"1_2:", unreadable}, typed_case{"\u0661:", unreadable},
+    typed_case{"\u0661/\u0662", unreadable}, typed_case{" 1: ", unreadable},
+    typed_case{cat({std::string(31, '1'), ":"}), unreadable}, typed_case{cat({std::string(32, '1'), ":"}), unreadable},
+    typed_case{cat({std::string(33, '1'), "/"}), unreadable}, typed_case{cat({std::string(64, '1'), "/"}), unreadable},
+    typed_case{cat({"0.", std::string(32, '1'), ":"}), unreadable},
+    typed_case{cat({"1e", std::string(32, '0'), ":"}), unreadable}), spelled);
+
+// Runs of spaces that end one or two bytes before, at, and one or two
+// bytes after one and two blocks of the space scanner (32 bytes), before
+// and after the number; in ASCII spaces and in no-break spaces, which the
+// mapping makes ASCII spaces. Backspace and shift out, the neighbours of
+// tab to CR, end a run there and make the answer unreadable.
+std::vector<typed_case> spaces_at_block_edges()
+{
+    constexpr std::size_t block = 32;
+    std::vector<typed_case> cases;
+    for (const std::size_t edge : {block, 2 * block}) {
+        for (std::size_t run = edge - 2; run <= edge + 2; ++run) {
+            const std::string spaces(run, ' ');
+            std::string no_break;
+            for (std::size_t i = 0; i < run; ++i) no_break += "\u00a0";
+            cases.push_back({cat({spaces, "7"}), "7.0"});
+            cases.push_back({cat({"7", spaces}), "7.0"});
+            cases.push_back({cat({no_break, "7", no_break}), "7.0"});
+            cases.push_back({cat({spaces, "\x08" "7"}), unreadable});
+            cases.push_back({cat({"7\x0e", spaces}), unreadable});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SpacesAtBlockEdges, TypedText, testing::ValuesIn(spaces_at_block_edges()), spelled);
 
 INSTANTIATE_TEST_SUITE_P(Underscores, TypedText, testing::Values(
     typed_case{"_1", unreadable}, typed_case{"1_", unreadable}, typed_case{"1__0", unreadable},
@@ -263,7 +348,22 @@ INSTANTIATE_TEST_SUITE_P(InvalidUtf8, TypedText, testing::Values(
     typed_case{"\xf4\x90\x80\x80", unreadable}, typed_case{"\xf5\x80\x80\x80", unreadable},
     typed_case{"\xd9", unreadable}, typed_case{"\xd9\xa3\xa3", unreadable}, typed_case{"\xff", unreadable},
     // ARABIC-INDIC DIGIT THREE, overlong in three bytes.
-    typed_case{"\xe0\x99\xa3", unreadable}), spelled);
+    typed_case{"\xe0\x99\xa3", unreadable},
+    // Faults in the third or fourth byte. Each bad byte has the low six bits
+    // of a digit's last byte: read without its check, the sequence would be
+    // DEVANAGARI DIGIT ONE (E0 A5 A7), FULLWIDTH DIGIT ONE (EF BC 91) or
+    // MATHEMATICAL BOLD DIGIT ONE (F0 9D 9F 8F).
+    typed_case{"\xe0\xa5g", unreadable},        // third byte ASCII
+    typed_case{"\xe0\xa5\xe7", unreadable},     // third byte a lead byte
+    typed_case{"\xef\xbcQ", unreadable},
+    typed_case{"1\xe0\xa5", unreadable},        // cut short after two of three bytes
+    typed_case{"\xf0\x9d_\x8f", unreadable},    // third byte of four ASCII
+    typed_case{"\xf0\x9d\x9fO", unreadable},    // fourth byte ASCII
+    typed_case{"\xf0\x9d\x9f\xcf", unreadable}, // fourth byte a lead byte
+    typed_case{"1\xf0\x9d\x9f", unreadable},    // cut short after three of four bytes
+    typed_case{"\xf0\x80\x99\xa3", unreadable}, // ARABIC-INDIC DIGIT THREE, overlong in four bytes
+    typed_case{"\xed\xbf\xbf", unreadable},     // the last surrogate, U+DFFF
+    typed_case{"\xf4\x90\x80\xb1", unreadable}), spelled);  // above U+10FFFF, with a digit's last byte
 
 // An unreadable answer fails with the quote of the answer as typed, before
 // the reader trims, maps digits or drops underscores (quote_test tests the
@@ -290,7 +390,7 @@ TEST(NumberText, LongInputsRoundOnce)
     const std::string ones(1'000'000, '1');
     EXPECT_EQ(parse_number(cat({"0.", ones})), 0.1111111111111111);
     EXPECT_EQ(display_form(parse_number(ones + "e-999999")), "1.1111111111111112");
-    // More digits than from_chars counts exponent digits for.
+    // More digits than read_decimal counts exponent digits for.
     EXPECT_EQ(parse_number(cat({"1", std::string(300'000'000, '0'), "e-300000000"})), 1.0);
     EXPECT_EQ(parse_number(cat({"0.", std::string(300'000'000, '0'), "5e300000001"})), 5.0);
     // Exactly halfway between 1 and the next double, then a nonzero digit
@@ -299,6 +399,45 @@ TEST(NumberText, LongInputsRoundOnce)
     EXPECT_EQ(parse_number(half), 1.0);
     EXPECT_EQ(parse_number(half + std::string(1'000'000, '0') + "1"), std::nextafter(1.0, 2.0));
     EXPECT_EQ(parse_number(std::string(1'000'000, '0') + "3"), 3.0);
+}
+
+// A sequence cut short by the end of the answer, where the bytes after the
+// end would complete a digit: the answer is a view of the first bytes of a
+// block of exactly the longer text, and those bytes are not read. Read past
+// the end, the mapping would go on beyond the block, which
+// AddressSanitizer reports.
+TEST(NumberText, SequenceCutShortByTheEndIsNotCompletedFromBeyondIt)
+{
+    const std::string_view longer[] = {"1\xd9\xa3", "1\xe0\xa5\xa7", "1\xf0\x9d\x9f\x8f", "1\xf0\x9d\x9f\x8f"};
+    const std::size_t cut[] = {2, 3, 4, 3};
+    for (int i = 0; i < 4; ++i) {
+        std::vector<char> block(longer[i].begin(), longer[i].end());
+        const std::string_view answer(block.data(), cut[i]);
+        const std::string what = testing::PrintToString(std::string(longer[i])) + " cut at " + std::to_string(cut[i]);
+        EXPECT_EQ(read_back(answer), std::nullopt) << what;
+        EXPECT_EQ(read_back(answer, path::general), std::nullopt) << what;
+        EXPECT_THROW(parse_number_in_place(std::span<char>(block.data(), cut[i])), quiz_failure) << what;
+    }
+}
+
+// An answer past mapped_on_stack bytes that needs mapping is mapped over its
+// own bytes by parse_number_in_place; the report of an unreadable one still
+// quotes it as it was typed, not as it was mapped.
+TEST(NumberText, InPlaceReportQuotesTheAnswerAsTyped)
+{
+    std::string arabic_indic;
+    while (arabic_indic.size() <= mapped_on_stack) arabic_indic += "\u0663";
+    const std::string typed[] = {past_the_stack("1,5"), past_the_stack("1__0"), arabic_indic + "x",
+                                 cat({std::string(mapped_on_stack, '7'), "_\xff"})};
+    for (const std::string& text : typed) {
+        std::string own = text;
+        try {
+            const double value = parse_number_in_place(std::span<char>(own));
+            ADD_FAILURE() << "read as " << value;
+        } catch (const quiz_failure& failure) {
+            EXPECT_EQ(failure.what(), failure_cause(failure_kind::unreadable_number, quote_answer(text)));
+        }
+    }
 }
 
 std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }

@@ -127,6 +127,16 @@ std::size_t fill_pipe(int fd)
     return filled;
 }
 
+// Makes the pipe whose write end is fd hold one page, where the system can
+// size a pipe, and puts that end in non-blocking mode: stream::small_pipe.
+void make_small(int fd)
+{
+#ifdef F_SETPIPE_SZ
+    ::fcntl(fd, F_SETPIPE_SZ, 4096);
+#endif
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
 // Opens a pseudo-terminal set up as `mode` says; returns its slave side.
 int open_terminal(terminal_mode mode, int& master)
 {
@@ -175,7 +185,8 @@ child_process spawn(const wiring& w)
         slave = open_terminal(w.terminal, master);
     } else {
         if (w.in == stream::pipe) make_pipe(in);
-        if (w.out == stream::pipe) make_pipe(out);
+        if (w.out == stream::pipe || w.out == stream::small_pipe) make_pipe(out);
+        if (w.out == stream::small_pipe) make_small(out[1]);
         if (w.out == stream::dev_full) {
             if ((out[1] = ::open("/dev/full", O_WRONLY)) < 0) fail("open /dev/full");
             close_on_exec(out[1]);
@@ -369,6 +380,7 @@ run_result run_program(const run_options& options)
     // Input and output go on together until both outputs end or time runs
     // out; reap() then kills a program still running.
     for (int left; (left = milliseconds_until(deadline)) > 0 && pump(child, got, left, &input, options.stdout_limit);) {
+        if (options.stdout_kind == stream::small_pipe) ::poll(nullptr, 0, 1);
     }
     close_all(child);
     got.status = reap(child.pid, deadline, got.timed_out);

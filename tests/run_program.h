@@ -40,6 +40,11 @@ enum class stream {
     // The open file run_options::input_file, whose offset the program
     // shares with the test. For standard input.
     file,
+    // A pipe of one page (where the system can size a pipe) in non-blocking
+    // mode, which the test empties a page at a time with a pause between:
+    // a write of more than it has room for comes back short, and a write to
+    // it full fails with EAGAIN. For standard output.
+    small_pipe,
 };
 
 constexpr std::chrono::milliseconds held_output{300};
