@@ -49,6 +49,10 @@ void write_report(std::string_view line);
 // back: there it does nothing, and so it does when moving fails.
 void give_back_input(std::size_t unused);
 
+// Whether standard input is a file that can seek: one that takes bytes
+// back, and whose reads never wait.
+bool input_can_seek();
+
 // Whether standard output, and standard error, is a terminal.
 bool output_is_terminal();
 bool error_is_terminal();

@@ -136,6 +136,8 @@ void give_back_input(std::size_t unused)
         ::lseek(STDIN_FILENO, -static_cast<off_t>(unused), SEEK_CUR);
 }
 
+bool input_can_seek() { return ::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0; }
+
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 bool error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 

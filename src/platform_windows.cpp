@@ -358,9 +358,11 @@ bool error_is_terminal() { return error.console; }
 void notice_continue() {}
 
 // Only a file on disk can take bytes back; pipes and the console cannot.
+bool input_can_seek() { return !input.console && ::GetFileType(input.handle) == FILE_TYPE_DISK; }
+
 void give_back_input(std::size_t count)
 {
-    if (input.console || count == 0 || ::GetFileType(input.handle) != FILE_TYPE_DISK) return;
+    if (count == 0 || !input_can_seek()) return;
     LARGE_INTEGER back;
     back.QuadPart = -static_cast<LONGLONG>(count);
     ::SetFilePointerEx(input.handle, back, nullptr, FILE_CURRENT);

@@ -162,6 +162,24 @@ const char* find_line_end(const char* p, const char* end)
     return cr ? cr : lf ? lf : end;
 }
 
+// When the last line used ended with a CR that was the last byte read, the
+// byte after it is still unread, and an LF there belongs to that line. A
+// file never keeps a reader waiting, so from a file it is read now, and
+// used if it is an LF; returns how many bytes were read and not used (0
+// or 1). Elsewhere reading on could wait for the player: nothing is read.
+std::size_t unused_after_last_cr()
+{
+    if (!in.after_cr || !platform::input_can_seek()) return 0;
+    char next;
+    std::size_t got = 0;
+    try {
+        got = platform::read_input(&next, 1);
+    } catch (const quiz_failure&) {
+        return 0;  // the run is over; a failure to look further changes nothing
+    }
+    return got == 1 && next != '\n' ? 1 : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Error report
 // ---------------------------------------------------------------------------
@@ -303,8 +321,7 @@ int quiz_main()
     // what is left after that line goes back, so that a command after the
     // quiz reads on from there, as `{ even-odd-quiz; cat; } < answers.txt`
     // does. The last line used is the last answer, the unreadable number
-    // included; its line end is used too, save the LF of a CR LF whose CR
-    // was the last byte read: that LF has not been looked at, and stays.
-    platform::give_back_input(in.end - in.begin);
+    // included, with its line end.
+    platform::give_back_input(in.end - in.begin + unused_after_last_cr());
     return status;
 }

@@ -314,6 +314,7 @@ const std::string long_spaces(200'000, ' ');
 // The program's first read of a file.
 constexpr std::size_t first_read = io_chunk;
 const std::string cr_at_first_read_end = "4\neven\nn\r";
+const std::string filler_to_first_read_end(first_read - cr_at_first_read_end.size(), ' ');
 
 const input_file_case input_files[] = {
     {"LfLines", "4\neven\nn\n", "rest\n", won_game, "", 0},
@@ -324,10 +325,11 @@ const input_file_case input_files[] = {
     // Lines longer than a read, and more left than one read holds.
     {"LongLines", long_spaces + "4\neven\n" + long_spaces + "y\n4\neven\nn\n", long_spaces + "\n",
      turn("4.0", true) + won_game, "", 0},
-    // The last answer's CR is the last byte of the first read: the LF
-    // after it was never looked at, so it stays for the next reader.
-    {"LfNotYetReadStays", std::string(first_read - cr_at_first_read_end.size(), ' ') + cr_at_first_read_end, "\nrest\n",
-     won_game, "", 0},
+    // The last answer's CR is the last byte of the first read: the byte
+    // after it is looked at too, and taken when it is the CR's LF.
+    {"LfAfterTheLastReadIsTaken", filler_to_first_read_end + cr_at_first_read_end + "\n", "rest\n", won_game, "", 0},
+    {"NoLfAfterTheLastReadStays", filler_to_first_read_end + cr_at_first_read_end, "4\r\neven\r\nn\r\n", won_game, "", 0},
+    {"CrIsTheFileLastByte", filler_to_first_read_end + cr_at_first_read_end, "", won_game, "", 0},
 };
 
 class InputFile : public testing::TestWithParam<input_file_case> {};
@@ -353,5 +355,26 @@ TEST_P(InputFile, IsLeftJustAfterTheLastLineUsed)
 
 INSTANTIATE_TEST_SUITE_P(Interaction, InputFile, testing::ValuesIn(input_files),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// `{ even-odd-quiz; even-odd-quiz; } < answers.txt` with CR LF lines, where
+// the first game's last CR is the last byte of its first read: the second
+// game starts at its own first line, not at the first game's last LF.
+TEST(Interaction, TwoGamesFromOneFileWithCrLfSplitByARead)
+{
+    std::FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int fd = fileno(file);
+    const std::string first = std::string(first_read - std::string_view("4\r\neven\r\nn\r").size(), ' ') + "4\r\neven\r\nn\r\n";
+    const std::string content = first + "7\r\nodd\r\nn\r\n";
+    ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
+    run_options options;
+    options.stdin_kind = stream::file;
+    options.input_file = fd;
+    expect_exit(run_program(options), won_game, "", 0);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(first.size()));
+    expect_exit(run_program(options), turn("7.0", true) + goodbye, "", 0);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(content.size()));
+    std::fclose(file);
+}
 
 }  // namespace
