@@ -53,7 +53,9 @@ void give_back_input(std::size_t unused);
 // back, and whose reads never wait.
 bool input_can_seek();
 
-// Whether standard output, and standard error, is a terminal.
+// Whether standard input, standard output, and standard error, is a
+// terminal.
+bool input_is_terminal();
 bool output_is_terminal();
 bool error_is_terminal();
 

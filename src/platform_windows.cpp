@@ -351,6 +351,7 @@ void write_report(std::string_view line)
     }
 }
 
+bool input_is_terminal() { return input.console; }
 bool output_is_terminal() { return output.console; }
 bool error_is_terminal() { return error.console; }
 

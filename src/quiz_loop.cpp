@@ -46,16 +46,22 @@ output_buffer out;
 input_buffer in;
 
 // Whether standard output is a terminal, where the player reads the
-// dialogue beside the echo of what they type. Set once, at the start.
+// dialogue. Set once, at the start.
 bool screen = false;
 
+// Whether the keys the player types are echoed among the dialogue: standard
+// input and standard output are both terminals. A piped answer is not
+// echoed, so no line end of it is missing there. Set once, at the start.
+bool echoed = false;
+
 // Whether standard input ended, or reading it failed, while the terminal's
-// cursor was on a line of the dialogue: after a prompt without a line end,
-// or, for a failed read, after part of an answer handed over by one Ctrl-D.
-// (At the end of input such an answer is complete, and ask ends its line.)
-// A terminal echoes nothing for Ctrl-D, so its cursor is then still on that
-// line, and the report must not start there. Set only where the input ends
-// or fails, so that reading an answer costs no more.
+// cursor was on a line of the dialogue, after a prompt without a line end,
+// where the report must not start. A terminal echoes nothing for Ctrl-D,
+// so that is where the cursor stays when the input ends there; where the
+// keys are not echoed, it stays there whatever came. Where they are, a
+// read fails once the player ends a line, which Enter echoes: the report
+// then starts at once. Set only where the input ends or fails, so that
+// reading an answer costs no more.
 bool input_ended_on_prompt_line = false;
 
 // ---------------------------------------------------------------------------
@@ -88,8 +94,8 @@ void put(std::string_view text)
 // block: whatever the program has written, the prompt above all, is then on
 // the screen while it waits, and is shown again when the program is
 // continued after a stop. Returns false at the end of input. `prompt`
-// waits for its answer, of which some has come when `typed`.
-bool read_more(std::string_view prompt, bool typed)
+// waits for its answer.
+bool read_more(std::string_view prompt)
 {
     if (in.at_end) return false;
     if (in.begin > 0) {
@@ -114,7 +120,7 @@ bool read_more(std::string_view prompt, bool typed)
             got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
         } catch (const quiz_failure&) {
             // The report of a failed read is placed as at the end of input.
-            input_ended_on_prompt_line = typed || !prompt.ends_with('\n');
+            input_ended_on_prompt_line = !echoed && !prompt.ends_with('\n');
             throw;
         }
         if (got != platform::continued) break;
@@ -218,7 +224,7 @@ std::string_view ask(std::string_view prompt)
     shrink_input();
     if (in.after_cr) {
         in.after_cr = false;
-        if ((in.begin != in.end || read_more(prompt, false)) && in.data[in.begin] == '\n') ++in.begin;
+        if ((in.begin != in.end || read_more(prompt)) && in.data[in.begin] == '\n') ++in.begin;
     }
     std::size_t scanned = 0;  // bytes after begin that hold no line end
     for (;;) {
@@ -237,7 +243,7 @@ std::string_view ask(std::string_view prompt)
             return answer;
         }
         scanned = in.end - in.begin;
-        if (!read_more(prompt, scanned > 0)) {
+        if (!read_more(prompt)) {
             if (scanned == 0) {
                 input_ended_on_prompt_line = !prompt.ends_with('\n');
                 throw quiz_failure(failure_kind::end_of_input);
@@ -245,11 +251,12 @@ std::string_view ask(std::string_view prompt)
             // The answer ends with the input: the last line without a line
             // end, or at a terminal keys ended by Ctrl-D twice. Only now is
             // it complete; a single Ctrl-D hands over what was typed and
-            // the answer goes on. The terminal's cursor is still after the
-            // answer, and at a terminal the line end that was never typed
-            // goes out here, so that what follows does not run on from the
-            // answer ("55.0 is even or odd?" after an answer of 5).
-            if (screen) put("\n");
+            // the answer goes on. Where the keys are echoed, the terminal's
+            // cursor is still after the answer, and the line end that was
+            // never typed goes out here, so that what follows does not run
+            // on from the answer ("55.0 is even or odd?" after an answer of
+            // 5). A piped answer leaves nothing on the screen to end.
+            if (echoed) put("\n");
             const std::string_view answer(in.data + in.begin, scanned);
             in.begin = in.end;
             return answer;
@@ -307,6 +314,7 @@ int quiz_main()
 {
     platform::open_streams();
     screen = platform::output_is_terminal();
+    echoed = screen && platform::input_is_terminal();
     if (screen) platform::notice_continue();
     int status;
     try {

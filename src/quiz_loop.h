@@ -32,10 +32,12 @@ constexpr long short_line = 32;
 // Writes the prompt, makes all output visible, and reads one line of
 // standard input. The line ends at LF, CR LF or a lone CR, none of which
 // belongs to the answer; the last line may also end with the input. When
-// standard output is a terminal, an answer that ends with the input is
-// followed there by the line end the player never typed, and a program
-// continued after a stop (Ctrl-Z, fg) while it waits shows the prompt
-// again. The answer stays valid until the next call.
+// standard input and output are terminals, where the keys are echoed, an
+// answer that ends with the input is followed by the line end the player
+// never typed. When standard output is a terminal, a program stopped from
+// the terminal (Ctrl-Z) and continued in its foreground (fg) while it
+// waits shows the prompt again. The answer stays valid until the next
+// call.
 std::string_view ask(std::string_view prompt);
 
 // Whether the guess is right: "even" for a finite whole multiple of 2, zero
