@@ -22,16 +22,18 @@ void open_streams();
 std::size_t read_input(char* into, std::size_t size);
 
 // What read_input returns, having read nothing, when the program has been
-// stopped (Ctrl-Z) and continued in the terminal's foreground (fg) since
-// it last returned `continued`: at the latest when it would wait for
-// input. Meanwhile others (the shell) may have written to the screen, and
-// the caller shows again what waits for an answer. Only after
+// stopped from the terminal (Ctrl-Z) and continued in the terminal's
+// foreground (fg) since it last returned `continued`: at the latest when it
+// would wait for input. Meanwhile others (the shell) may have written to
+// the screen, and the caller shows again what waits for an answer. A
+// continue after any other stop, or after none, is not told. Only after
 // notice_continue.
 inline constexpr std::size_t continued = static_cast<std::size_t>(-1);
 
-// From now on, read_input returns `continued` as told there; called once,
-// when standard output is a terminal. Where the system does not stop and
-// continue programs, it does nothing.
+// From now on, the program stops as before when the terminal stops it, and
+// read_input returns `continued` as told there; called once, when standard
+// output is a terminal. It never stops or signals other programs. Where the
+// system does not stop and continue programs, it does nothing.
 void notice_continue();
 
 // Writes all `size` bytes to standard output, waiting while it is full.

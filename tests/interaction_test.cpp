@@ -2,9 +2,11 @@
 // prompt: every prompt must be out before the program waits for its answer,
 // a line end must be acted on at once, Ctrl-C must end the program, nothing
 // on the player's screen may run on from a prompt or an answer ended by
-// Ctrl-D, a program stopped and continued shows its prompt again, the
-// report must come out whole, and a file of answers must be left for the
-// next reader just after the last line used.
+// Ctrl-D, a program stopped from the terminal and continued in the
+// foreground shows its prompt again (and after any other continue shows
+// nothing, and it never stops another program), the report must come out
+// whole, and a file of answers must be left for the next reader just
+// after the last line used.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -129,17 +131,27 @@ INSTANTIATE_TEST_SUITE_P(Interaction, CtrlC,
                              return channel_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
                          });
 
+// What a terminal shows of text written to it: each LF as CR LF.
+std::string on_screen(std::string_view text)
+{
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+}
+
+const std::string won_game = turn("4.0", true) + goodbye;
+
 // The prompt waiting for script[i].answer.
 const std::vector<std::string> waiting = {ask_number, ask_guess("4.0"), ask_again,
                                           ask_number, ask_guess("7.0"), ask_again};
 
 class StopAndContinue : public testing::TestWithParam<channel> {};
 
-// The program is stopped and continued (Ctrl-Z, fg) while it waits at each
-// prompt. At a terminal, where the shell writes its own lines meanwhile, it
-// shows the waiting prompt again from the start of a line; the game goes
-// on as before. Through pipes nothing more is written.
-TEST_P(StopAndContinue, ShowsTheWaitingPromptAgainAtATerminal)
+// The program is stopped with SIGSTOP and continued while it waits at each
+// prompt, as a tool that throttles programs does: that is no stop from the
+// terminal, nothing on the screen changed, and nothing more is written;
+// the game goes on as before.
+TEST_P(StopAndContinue, BySigstopWritesNothingMore)
 {
     const channel kind = GetParam();
     live_program program(kind);
@@ -147,10 +159,6 @@ TEST_P(StopAndContinue, ShowsTheWaitingPromptAgainAtATerminal)
     EXPECT_EQ(program.output_until(shown.size()), shown) << "the first prompt did not appear";
     for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
         program.stop_and_continue();
-        if (kind != channel::pipe) {
-            shown += "\r" + waiting[i];
-            EXPECT_EQ(program.output_until(shown.size()), shown) << "continued at prompt " << i;
-        }
         answer(program, i, typings[0]);
         shown += script[i].reply;
         EXPECT_EQ(program.output_until(shown.size()), shown)
@@ -166,12 +174,113 @@ TEST_P(StopAndContinue, ShowsTheWaitingPromptAgainAtATerminal)
 INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(channel::pipe, channel::terminal),
                          [](const auto& info) { return channel_name(info.param); });
 
-// What a terminal shows of text written to it: each LF as CR LF.
-std::string on_screen(std::string_view text)
+using start = live_program::start;
+using input_stream = live_program::input_stream;
+
+// What a cooked terminal shows of the script played up to answer `count`,
+// each answer typed and ended by Enter.
+std::string typed_script(std::size_t count)
 {
-    std::string shown;
-    for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string shown = opening;
+    for (std::size_t i = 0; i < count; ++i) shown += script[i].answer + "\n" + script[i].reply;
     return shown;
+}
+
+// A SIGCONT that follows no stop (kill -CONT) changes nothing on the
+// screen: the game goes on as if it had not come, at every prompt.
+TEST(JobControl, AContinueAfterNoStopRedrawsNothing)
+{
+    live_program program(channel::cooked_terminal);
+    for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
+        const std::string shown = on_screen(typed_script(i));
+        EXPECT_EQ(program.output_until(shown.size()), shown);
+        program.signal(SIGCONT);
+        program.send(script[i].answer + "\n");
+    }
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), on_screen(typed_script(script.size())));
+}
+
+// Stopped with SIGSTOP and continued, as a tool that throttles programs
+// does, while half an answer is typed: the screen still shows those keys,
+// so nothing is drawn over them, and the answer reads whole.
+TEST(JobControl, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
+{
+    live_program program(channel::cooked_terminal);
+    EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
+    std::string shown = on_screen(typed_script(1));
+    program.send("4\n");
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.send("ev");
+    shown += "ev";
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.stop_and_continue();
+    program.send("en\n");
+    shown += on_screen("en\n" + right_verdict + ask_again);
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.send("n\n");
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), shown + on_screen("n\n" + goodbye));
+}
+
+// Stopped from the terminal (Ctrl-Z, here its SIGTSTP) and continued in
+// the foreground (fg) at each prompt: the waiting prompt is shown again
+// from the start of a line, and the game goes on.
+TEST(JobControl, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
+{
+    live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::channel, start::job);
+    std::string shown = on_screen(opening);
+    for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
+        EXPECT_EQ(program.output_until(shown.size()), shown);
+        program.signal(SIGTSTP);
+        program.continue_after_stop(true);
+        shown += on_screen("\r" + waiting[i]);
+        EXPECT_EQ(program.output_until(shown.size()), shown) << "continued at prompt " << i;
+        program.send(script[i].answer + "\n");
+        shown += on_screen(script[i].answer + "\n" + script[i].reply);
+    }
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), shown);
+    EXPECT_FALSE(program.sibling_was_stopped());
+}
+
+// The stop and the continue come while the program is busy writing (the
+// terminal's output held, as by Ctrl-S, after it has read the answer): the
+// continue is not lost, and the next prompt is shown again when the
+// program waits for its answer.
+TEST(JobControl, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt)
+{
+    live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::pipe, start::job);
+    std::string shown = on_screen(opening);
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.hold_output(true);
+    program.send("4\n");
+    program.await_input_read();
+    program.signal(SIGTSTP);
+    program.continue_after_stop(true);
+    program.hold_output(false);
+    shown += on_screen(ask_guess("4.0") + "\r" + ask_guess("4.0"));
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.send("even\nn\n");
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), shown + on_screen(right_verdict + ask_again + goodbye));
+}
+
+// Stopped from the terminal and continued in the background (bg) with
+// its answers coming through a pipe: the program goes on with them,
+// redraws nothing, and signals no other process of its group.
+TEST(JobControl, ContinuedInTheBackgroundGoesOnAndStopsNoOneElse)
+{
+    live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::pipe, start::job);
+    EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
+    program.signal(SIGTSTP);
+    program.continue_after_stop(false);
+    program.send("4\neven\nn\n");
+    program.end_input();
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_FALSE(program.timed_out());
+    EXPECT_EQ(program.output(), on_screen(won_game));
+    EXPECT_FALSE(program.sibling_was_stopped());
 }
 
 const std::string at_terminal_end_of_input = on_screen(report_line(failure_kind::end_of_input));
@@ -309,7 +418,6 @@ struct input_file_case {
 
 void PrintTo(const input_file_case& c, std::ostream* os) { *os << c.name; }
 
-const std::string won_game = turn("4.0", true) + goodbye;
 const std::string long_spaces(200'000, ' ');
 // The program's first read of a file.
 constexpr std::size_t first_read = io_chunk;

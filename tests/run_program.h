@@ -94,6 +94,16 @@ struct child_process {
     int to = -1;    // its standard input: a pipe's write end or a terminal's master
     int from = -1;  // its standard output: a pipe's read end or the terminal's master
     int err = -1;   // its standard error, on a pipe of its own
+    // A second read end of its standard input's pipe, which the test keeps
+    // to see how much the program has not read yet.
+    int unread = -1;
+    // Started as a job (live_program::start::job): the program and the
+    // sibling in its process group, and the stand-in for the shell that
+    // leads their session (pid, its child) and its two pipes.
+    pid_t program = -1;
+    pid_t sibling = -1;
+    int shell_report = -1;   // the shell says "stopped" and, at the end, whether the sibling stopped
+    int shell_command = -1;  // the test says how to continue a stopped program
     // Bytes the test put in a full_pipe standard error before the start,
     // which come first on `err`.
     std::size_t err_filler = 0;
@@ -116,12 +126,23 @@ public:
     // dialogue (output()).
     enum class error_stream { pipe, terminal };
 
-    // Where standard input comes from: the channel, or, so that reading it
-    // fails, a directory (EISDIR) or no descriptor at all (EBADF).
-    enum class input_stream { channel, directory, closed };
+    // Where standard input comes from: the channel; a pipe of its own, so
+    // that at a terminal what the test sends is not echoed; or, so that
+    // reading it fails, a directory (EISDIR) or no descriptor at all (EBADF).
+    enum class input_stream { channel, pipe, directory, closed };
+
+    // How a program on a terminal is started. As the leader of a session of
+    // its own, the terminal's stop signals do nothing to it: its process
+    // group has no parent in the session to continue it. As a job, it is
+    // started the way a shell with job control starts one: in a process
+    // group of its own, in the terminal's foreground, in a session that a
+    // stand-in for the shell leads, beside a sibling process in its group
+    // that only waits. With SIGTTIN ignored, reading the terminal in the
+    // background fails (EIO) instead of stopping it.
+    enum class start { session_leader, job, job_ignoring_sigttin };
 
     explicit live_program(channel kind, error_stream errors_to = error_stream::pipe,
-                          input_stream input = input_stream::channel);
+                          input_stream input = input_stream::channel, start how = start::session_leader);
     ~live_program();
     live_program(const live_program&) = delete;
     live_program& operator=(const live_program&) = delete;
@@ -138,10 +159,32 @@ public:
     void interrupt();
 
     // Stops the program (SIGSTOP), waits until it has stopped, and
-    // continues it (SIGCONT), as Ctrl-Z and fg do in a shell. SIGTSTP would
-    // not do: the program leads a session of its own here, and a system
-    // ignores it for such a process.
+    // continues it (SIGCONT), as a tool that throttles programs does. For
+    // a stop from the terminal (SIGTSTP), start the program as a job.
     void stop_and_continue();
+
+    // Ends standard input (closes the test's end of it).
+    void end_input();
+
+    // Waits until the program has read all that was sent on its standard
+    // input, an input_stream::pipe.
+    void await_input_read();
+
+    // Stops (true) or restarts the terminal's output, as Ctrl-S and Ctrl-Q
+    // do: meanwhile the program's writes wait.
+    void hold_output(bool held);
+
+    // Sends `signal` to the program alone.
+    void signal(int signal);
+
+    // For a job: waits until the shell's stand-in sees the program stopped,
+    // then continues it as fg does (the terminal's foreground first) or as
+    // bg does (in the background).
+    void continue_after_stop(bool in_foreground);
+
+    // For a job, once wait() has returned: whether the sibling in the
+    // program's process group was stopped at any time.
+    bool sibling_was_stopped();
 
     // Waits for the end of the program, collecting the rest of its output,
     // and returns its wait status. When time runs out the program is killed
