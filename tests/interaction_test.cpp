@@ -382,6 +382,35 @@ TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
 INSTANTIATE_TEST_SUITE_P(Interaction, ReadFailureAtTerminal, testing::ValuesIn(unreadable_inputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// `printf 5 | even-odd-quiz` at a terminal: the piped answer is not
+// echoed, so no line end of it is missing on the screen, and none is added.
+TEST(Interaction, PipedAnswerAtATerminalGetsNoLineEnd)
+{
+    live_program program(channel::cooked_terminal, live_program::error_stream::terminal, input_stream::pipe);
+    program.send("5");
+    program.end_input();
+    EXPECT_EQ(describe(program.wait()), "exited with status 1");
+    EXPECT_FALSE(program.timed_out());
+    EXPECT_EQ(program.output(), on_screen(opening + ask_guess("5.0")) + at_terminal_end_of_input);
+}
+
+// Continued in the background with SIGTTIN ignored, the program reads the
+// line the player ends with Enter, and reading fails (EIO): the report
+// starts at once on the line after the echoed Enter, without a blank line.
+TEST(Interaction, ReadFailureAfterEnterStartsTheReportAtOnce)
+{
+    live_program program(channel::cooked_terminal, live_program::error_stream::terminal, input_stream::channel,
+                         start::job_ignoring_sigttin);
+    EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
+    program.signal(SIGTSTP);
+    program.continue_after_stop(false);
+    program.send("4\n");
+    EXPECT_EQ(describe(program.wait()), "exited with status 1");
+    EXPECT_FALSE(program.timed_out());
+    const std::string reason = std::generic_category().message(EIO);
+    EXPECT_EQ(program.output(), on_screen(opening) + "4\r\n" + on_screen(report_line(failure_kind::input_error, reason)));
+}
+
 // With standard error away from the terminal (in a log, say) the report is
 // its one line there, and the terminal gets nothing after the prompt.
 TEST(Interaction, ReportAwayFromTheTerminalIsItsLineAlone)
