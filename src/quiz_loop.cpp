@@ -54,15 +54,15 @@ bool screen = false;
 // echoed, so no line end of it is missing there. Set once, at the start.
 bool echoed = false;
 
-// Whether standard input ended, or reading it failed, while the terminal's
-// cursor was on a line of the dialogue, after a prompt without a line end,
-// where the report must not start. A terminal echoes nothing for Ctrl-D,
-// so that is where the cursor stays when the input ends there; where the
-// keys are not echoed, it stays there whatever came. Where they are, a
-// read fails once the player ends a line, which Enter echoes: the report
-// then starts at once. Set only where the input ends or fails, so that
-// reading an answer costs no more.
-bool input_ended_on_prompt_line = false;
+// Whether the dialogue left the terminal's cursor in the middle of a line
+// when standard input ended or reading it failed: after a prompt without a
+// line end, where the report must not start. A terminal echoes nothing for
+// Ctrl-D, so that is where the cursor stays when the input ends there;
+// where the keys are not echoed, it stays there whatever came. Where they
+// are, a read fails once the player ends a line, which Enter echoes: the
+// report then starts at once. Set only where the input ends or fails, so
+// that reading an answer costs no more.
+bool cursor_mid_line = false;
 
 // ---------------------------------------------------------------------------
 // Output
@@ -120,7 +120,7 @@ bool read_more(std::string_view prompt)
             got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
         } catch (const quiz_failure&) {
             // The report of a failed read is placed as at the end of input.
-            input_ended_on_prompt_line = !echoed && !prompt.ends_with('\n');
+            cursor_mid_line = !echoed && !prompt.ends_with('\n');
             throw;
         }
         if (got != platform::continued) break;
@@ -190,13 +190,7 @@ std::size_t unused_after_last_cr()
 // Error report
 // ---------------------------------------------------------------------------
 
-void report(std::string_view cause)
-{
-    // At a terminal left on a prompt's line, the report first moves to a
-    // line of its own; through pipes and files it is the line alone.
-    const bool own_line = input_ended_on_prompt_line && screen && platform::error_is_terminal();
-    platform::write_report((own_line ? "\n" : "") + report_line(cause));
-}
+void report(std::string_view cause) { platform::write_report(report_line(cause), screen && cursor_mid_line); }
 
 // Shows what the player has been shown so far, then says why the run
 // failed. Returns the exit status of a failed run.
@@ -245,7 +239,7 @@ std::string_view ask(std::string_view prompt)
         scanned = in.end - in.begin;
         if (!read_more(prompt)) {
             if (scanned == 0) {
-                input_ended_on_prompt_line = !prompt.ends_with('\n');
+                cursor_mid_line = !prompt.ends_with('\n');
                 throw quiz_failure(failure_kind::end_of_input);
             }
             // The answer ends with the input: the last line without a line
@@ -284,7 +278,7 @@ void reset_streams()
     in.begin = in.end = 0;
     in.at_end = in.after_cr = false;
     out.size = 0;
-    input_ended_on_prompt_line = false;
+    cursor_mid_line = false;
 }
 
 int run_quiz()

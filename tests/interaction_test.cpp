@@ -151,7 +151,7 @@ class StopAndContinue : public testing::TestWithParam<channel> {};
 // prompt, as a tool that throttles programs does: that is no stop from the
 // terminal, nothing on the screen changed, and nothing more is written;
 // the game goes on as before.
-TEST_P(StopAndContinue, BySigstopWritesNothingMore)
+TEST_P(StopAndContinue, BySigstopLeavesTheTerminalAsItWas)
 {
     const channel kind = GetParam();
     live_program program(kind);
@@ -188,7 +188,7 @@ std::string typed_script(std::size_t count)
 
 // A SIGCONT that follows no stop (kill -CONT) changes nothing on the
 // screen: the game goes on as if it had not come, at every prompt.
-TEST(JobControl, AContinueAfterNoStopRedrawsNothing)
+TEST(JobControlAtTerminal, AContinueAfterNoStopRedrawsNothing)
 {
     live_program program(channel::cooked_terminal);
     for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
@@ -204,7 +204,7 @@ TEST(JobControl, AContinueAfterNoStopRedrawsNothing)
 // Stopped with SIGSTOP and continued, as a tool that throttles programs
 // does, while half an answer is typed: the screen still shows those keys,
 // so nothing is drawn over them, and the answer reads whole.
-TEST(JobControl, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
+TEST(JobControlAtTerminal, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
 {
     live_program program(channel::cooked_terminal);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
@@ -226,7 +226,7 @@ TEST(JobControl, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
 // Stopped from the terminal (Ctrl-Z, here its SIGTSTP) and continued in
 // the foreground (fg) at each prompt: the waiting prompt is shown again
 // from the start of a line, and the game goes on.
-TEST(JobControl, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
+TEST(JobControlAtTerminal, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
 {
     live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::channel, start::job);
     std::string shown = on_screen(opening);
@@ -248,7 +248,7 @@ TEST(JobControl, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
 // terminal's output held, as by Ctrl-S, after it has read the answer): the
 // continue is not lost, and the next prompt is shown again when the
 // program waits for its answer.
-TEST(JobControl, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt)
+TEST(JobControlAtTerminal, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt)
 {
     live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::pipe, start::job);
     std::string shown = on_screen(opening);
@@ -269,7 +269,7 @@ TEST(JobControl, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt)
 // Stopped from the terminal and continued in the background (bg) with
 // its answers coming through a pipe: the program goes on with them,
 // redraws nothing, and signals no other process of its group.
-TEST(JobControl, ContinuedInTheBackgroundGoesOnAndStopsNoOneElse)
+TEST(JobControlAtTerminal, ContinuedInTheBackgroundGoesOnAndStopsNoOneElse)
 {
     live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::pipe, start::job);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
@@ -397,7 +397,7 @@ TEST(Interaction, PipedAnswerAtATerminalGetsNoLineEnd)
 // Continued in the background with SIGTTIN ignored, the program reads the
 // line the player ends with Enter, and reading fails (EIO): the report
 // starts at once on the line after the echoed Enter, without a blank line.
-TEST(Interaction, ReadFailureAfterEnterStartsTheReportAtOnce)
+TEST(Interaction, ReadFailureAfterEnterAtATerminalGetsNoBlankLine)
 {
     live_program program(channel::cooked_terminal, live_program::error_stream::terminal, input_stream::channel,
                          start::job_ignoring_sigttin);
