@@ -90,11 +90,11 @@ void put(std::string_view text)
 // ---------------------------------------------------------------------------
 
 // Reads more of standard input after data[begin, end), which moves to the
-// front of the buffer. Flushes standard output first, since read(2) may
-// block: whatever the program has written, the prompt above all, is then on
-// the screen while it waits, and is shown again when the program is
-// continued after a stop. Returns false at the end of input. `prompt`
-// waits for its answer.
+// front of the buffer. Flushes standard output first, since reading may
+// wait for the player: whatever the program has written, the prompt above
+// all, is then on the screen while it waits, and is shown again when the
+// program is continued after a stop from the terminal. Returns false at
+// the end of input. `prompt` waits for its answer.
 bool read_more(std::string_view prompt)
 {
     if (in.at_end) return false;
@@ -104,7 +104,8 @@ bool read_more(std::string_view prompt)
         in.begin = 0;
     }
     if (in.end == in.capacity) {
-        // realloc moves large blocks by remapping pages, not by copying.
+        // Doubling: however long the line, all the growths together move
+        // fewer than twice its bytes.
         const std::size_t capacity = in.capacity == 0 ? io_chunk : in.capacity * 2;
         char* data = static_cast<char*>(std::realloc(in.data, capacity));
         if (data == nullptr) throw std::bad_alloc();
@@ -115,19 +116,17 @@ bool read_more(std::string_view prompt)
     for (;;) {
         flush_output();
         try {
-            // At most 1 MiB a time, so that a long line is searched for its
-            // end while it is still in the cache.
-            got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
+            got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, max_read));
         } catch (const quiz_failure&) {
             // The report of a failed read is placed as at the end of input.
             cursor_mid_line = !echoed && !prompt.ends_with('\n');
             throw;
         }
         if (got != platform::continued) break;
-        // Continued after a stop (Ctrl-Z, then fg): the shell has written
-        // its own lines meanwhile and left the cursor at the start of a
-        // line, so the prompt, the whole question line for the question,
-        // is shown again there. A CR first puts it at the line's start if
+        // Continued after a stop from the terminal (Ctrl-Z, then fg): the
+        // shell has written its own lines meanwhile and left the cursor at
+        // the start of a line, so the prompt, the whole question line for
+        // the question, is shown again there. A CR first puts it at the line's start if
         // nothing moved the cursor, over the same prompt. What the player
         // had typed and handed over with one Ctrl-D is not shown again.
         put("\r");
@@ -143,7 +142,7 @@ bool read_more(std::string_view prompt)
 void shrink_input()
 {
     const std::size_t pending = in.end - in.begin;
-    if (in.capacity <= 16 * io_chunk || pending > io_chunk) return;
+    if (in.capacity <= kept_input || pending > io_chunk) return;
     std::memmove(in.data, in.data + in.begin, pending);
     in.begin = 0;
     in.end = pending;
