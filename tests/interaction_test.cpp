@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -72,16 +73,37 @@ void answer(live_program& program, std::size_t index, const typing& how)
     for (char c : bytes) program.send(std::string(1, c));
 }
 
-// Answers the first `count` prompts of the script, each only once its
-// prompt has fully appeared, and returns everything shown so far.
-std::string play(live_program& program, std::size_t count, const typing& how)
+// What a terminal shows of text written to it: each LF as CR LF.
+std::string on_screen(std::string_view text)
 {
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+}
+
+// Acts on the program before the answer of script[i] is sent, once all
+// before it has appeared, and returns what the program then shows.
+using step_hook = std::function<std::string(std::size_t i)>;
+
+// Answers the first `count` prompts of the script, each only once all
+// that comes before it has appeared, and returns all the program has shown
+// so far. On a cooked terminal (`cooked`) each answer is typed as a line,
+// echoed, and what comes out is compared as the screen shows it.
+std::string play(live_program& program, std::size_t count, const typing& how, bool cooked = false,
+                 const step_hook& before_answer = {})
+{
+    const auto seen = [&](const std::string& text) { return cooked ? on_screen(text) : text; };
     std::string shown = opening;
-    EXPECT_EQ(program.output_until(shown.size()), shown) << "the first prompt did not appear";
+    EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown)) << "the first prompt did not appear";
     for (std::size_t i = 0; i < count && !testing::Test::HasFailure(); ++i) {
+        if (before_answer) {
+            shown += before_answer(i);
+            EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown)) << "before the answer " << i;
+        }
         answer(program, i, how);
+        if (cooked) shown += script[i].answer + "\n";
         shown += script[i].reply;
-        EXPECT_EQ(program.output_until(shown.size()), shown)
+        EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown))
             << "after the answer " << testing::PrintToString(script[i].answer);
     }
     return shown;
@@ -102,7 +124,7 @@ TEST_P(Prompts, AppearBeforeEachAnswerIsSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, Prompts,
-                         testing::Combine(testing::Values(channel::pipe, channel::terminal), testing::ValuesIn(typings)),
+                         testing::Combine(testing::Values(channel::pipe, channel::raw_terminal), testing::ValuesIn(typings)),
                          [](const auto& info) {
                              return channel_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
@@ -126,18 +148,10 @@ TEST_P(CtrlC, EndsTheProgramAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, CtrlC,
-                         testing::Combine(testing::Values(channel::pipe, channel::terminal), testing::Values(0, 1, 2)),
+                         testing::Combine(testing::Values(channel::pipe, channel::raw_terminal), testing::Values(0, 1, 2)),
                          [](const auto& info) {
                              return channel_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
                          });
-
-// What a terminal shows of text written to it: each LF as CR LF.
-std::string on_screen(std::string_view text)
-{
-    std::string shown;
-    for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return shown;
-}
 
 const std::string won_game = turn("4.0", true) + goodbye;
 
@@ -153,17 +167,11 @@ class StopAndContinue : public testing::TestWithParam<channel> {};
 // the game goes on as before.
 TEST_P(StopAndContinue, BySigstopLeavesTheTerminalAsItWas)
 {
-    const channel kind = GetParam();
-    live_program program(kind);
-    std::string shown = opening;
-    EXPECT_EQ(program.output_until(shown.size()), shown) << "the first prompt did not appear";
-    for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
+    live_program program(GetParam());
+    const std::string shown = play(program, script.size(), typings[0], false, [&](std::size_t) {
         program.stop_and_continue();
-        answer(program, i, typings[0]);
-        shown += script[i].reply;
-        EXPECT_EQ(program.output_until(shown.size()), shown)
-            << "after the answer " << testing::PrintToString(script[i].answer);
-    }
+        return "";
+    });
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 0");
     EXPECT_FALSE(program.timed_out());
@@ -171,34 +179,23 @@ TEST_P(StopAndContinue, BySigstopLeavesTheTerminalAsItWas)
     EXPECT_EQ(program.errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(channel::pipe, channel::terminal),
+INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(channel::pipe, channel::raw_terminal),
                          [](const auto& info) { return channel_name(info.param); });
 
 using start = live_program::start;
 using input_stream = live_program::input_stream;
-
-// What a cooked terminal shows of the script played up to answer `count`,
-// each answer typed and ended by Enter.
-std::string typed_script(std::size_t count)
-{
-    std::string shown = opening;
-    for (std::size_t i = 0; i < count; ++i) shown += script[i].answer + "\n" + script[i].reply;
-    return shown;
-}
 
 // A SIGCONT that follows no stop (kill -CONT) changes nothing on the
 // screen: the game goes on as if it had not come, at every prompt.
 TEST(JobControlAtTerminal, AContinueAfterNoStopRedrawsNothing)
 {
     live_program program(channel::cooked_terminal);
-    for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
-        const std::string shown = on_screen(typed_script(i));
-        EXPECT_EQ(program.output_until(shown.size()), shown);
+    const std::string shown = play(program, script.size(), typings[0], true, [&](std::size_t) {
         program.signal(SIGCONT);
-        program.send(script[i].answer + "\n");
-    }
+        return "";
+    });
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
-    EXPECT_EQ(program.output(), on_screen(typed_script(script.size())));
+    EXPECT_EQ(program.output(), on_screen(shown));
 }
 
 // Stopped with SIGSTOP and continued, as a tool that throttles programs
@@ -207,10 +204,7 @@ TEST(JobControlAtTerminal, AContinueAfterNoStopRedrawsNothing)
 TEST(JobControlAtTerminal, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
 {
     live_program program(channel::cooked_terminal);
-    EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
-    std::string shown = on_screen(typed_script(1));
-    program.send("4\n");
-    EXPECT_EQ(program.output_until(shown.size()), shown);
+    std::string shown = on_screen(play(program, 1, typings[0], true));
     program.send("ev");
     shown += "ev";
     EXPECT_EQ(program.output_until(shown.size()), shown);
@@ -229,18 +223,13 @@ TEST(JobControlAtTerminal, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
 TEST(JobControlAtTerminal, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
 {
     live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::channel, start::job);
-    std::string shown = on_screen(opening);
-    for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
-        EXPECT_EQ(program.output_until(shown.size()), shown);
+    const std::string shown = play(program, script.size(), typings[0], true, [&](std::size_t i) {
         program.signal(SIGTSTP);
         program.continue_after_stop(true);
-        shown += on_screen("\r" + waiting[i]);
-        EXPECT_EQ(program.output_until(shown.size()), shown) << "continued at prompt " << i;
-        program.send(script[i].answer + "\n");
-        shown += on_screen(script[i].answer + "\n" + script[i].reply);
-    }
+        return "\r" + waiting[i];
+    });
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
-    EXPECT_EQ(program.output(), shown);
+    EXPECT_EQ(program.output(), on_screen(shown));
     EXPECT_FALSE(program.sibling_was_stopped());
 }
 
@@ -331,14 +320,7 @@ TEST_P(AtTerminal, NothingRunsOnFromAPromptOrAnAnswer)
 {
     const keys_at_terminal& c = GetParam();
     live_program program(channel::cooked_terminal, live_program::error_stream::terminal);
-    std::string shown = opening;
-    EXPECT_EQ(program.output_until(on_screen(shown).size()), on_screen(shown)) << "the first prompt did not appear";
-    for (std::size_t i = 0; i < c.answered && !HasFailure(); ++i) {
-        program.send(script[i].answer + "\n");
-        shown += script[i].answer + "\n" + script[i].reply;
-        EXPECT_EQ(program.output_until(on_screen(shown).size()), on_screen(shown))
-            << "after the answer " << testing::PrintToString(script[i].answer);
-    }
+    const std::string shown = play(program, c.answered, typings[0], true);
     program.send(c.keys);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status " + std::to_string(c.code));

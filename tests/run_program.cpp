@@ -455,11 +455,6 @@ bool target_is_windows()
     return system != nullptr && std::string_view(system) == "Windows";
 }
 
-std::string turn(std::string_view shown, bool right)
-{
-    return header + ask_number + ask_guess(shown) + (right ? right_verdict : wrong_verdict) + ask_again;
-}
-
 run_result run_program(std::string input)
 {
     run_options options;
@@ -553,7 +548,7 @@ live_program::live_program(channel kind, error_stream errors_to, input_stream in
 {
     wiring w;
     w.terminal = kind == channel::pipe       ? terminal_mode::none
-                 : kind == channel::terminal ? terminal_mode::raw
+                 : kind == channel::raw_terminal ? terminal_mode::raw
                                              : terminal_mode::cooked;
     w.errors_on_terminal = errors_to == error_stream::terminal;
     w.input_apart = input == input_stream::pipe && kind != channel::pipe;

@@ -24,9 +24,6 @@ namespace quiz_test {
 // where its system words a failure's reason, the words are Windows' own.
 bool target_is_windows();
 
-// One whole turn up to the play-again question.
-std::string turn(std::string_view shown, bool right);
-
 constexpr std::chrono::milliseconds default_time_limit{10'000};
 
 // Where a standard stream of the program goes.
@@ -114,7 +111,9 @@ class live_program {
 public:
     enum class channel {
         pipe,      // standard input and output are pipes
-        terminal,  // both are a pseudo-terminal, raw but with Ctrl-C on
+        // Both are a pseudo-terminal, raw but with Ctrl-C on: no echo, no
+        // line editing, no CR LF for LF; not what a player has.
+        raw_terminal,
         // Both are a pseudo-terminal as a shell leaves it: a typed line is
         // echoed and reaches the program at Enter, Ctrl-D ends the input,
         // and an LF written shows as CR LF.
