@@ -143,8 +143,8 @@ TEST_P(StreamFailure, EndsTheGameWithOneLineSayingWhy)
     run_options options;
     options.input = c.input;
     options.repeat_input = c.repeat_input;
-    options.stdin_kind = c.stdin_kind;
-    options.stdout_kind = c.stdout_kind;
+    options.streams.in = c.stdin_kind;
+    options.streams.out = c.stdout_kind;
     const run_result result = run_program(options);
     if (!target_is_windows()) return expect_exit(result, c.shown, report_line(c.kind, std::strerror(c.error)), 1);
     // Windows words the reason its own way: the report is the same up to it.

@@ -29,7 +29,6 @@
 namespace {
 
 using namespace quiz_test;
-using channel = live_program::channel;
 
 struct step {
     std::string answer;
@@ -63,7 +62,14 @@ const typing typings[] = {
     {"KeyByKeyCrLf", "\r\n", false, true},
 };
 
-std::string channel_name(channel kind) { return kind == channel::pipe ? "Pipe" : "Terminal"; }
+std::string wiring_name(const wiring& streams) { return streams.terminal == terminal_mode::none ? "Pipe" : "Terminal"; }
+
+// A player's terminal: standard error there too, among the dialogue.
+const wiring player_terminal{stream::terminal, stream::terminal, stream::terminal, terminal_mode::cooked};
+
+// Standard output and error on a cooked terminal, standard input a pipe:
+// what the test sends is not echoed.
+const wiring piped_input_at_terminal{stream::pipe, stream::terminal, stream::terminal, terminal_mode::cooked};
 
 // Sends the answer of script[index] the way `how` types it.
 void answer(live_program& program, std::size_t index, const typing& how)
@@ -109,12 +115,12 @@ std::string play(live_program& program, std::size_t count, const typing& how, bo
     return shown;
 }
 
-class Prompts : public testing::TestWithParam<std::tuple<channel, typing>> {};
+class Prompts : public testing::TestWithParam<std::tuple<wiring, typing>> {};
 
 TEST_P(Prompts, AppearBeforeEachAnswerIsSent)
 {
-    const auto& [kind, how] = GetParam();
-    live_program program(kind);
+    const auto& [streams, how] = GetParam();
+    live_program program(streams);
     const std::string shown = play(program, script.size(), how);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 0");
@@ -124,20 +130,20 @@ TEST_P(Prompts, AppearBeforeEachAnswerIsSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, Prompts,
-                         testing::Combine(testing::Values(channel::pipe, channel::raw_terminal), testing::ValuesIn(typings)),
+                         testing::Combine(testing::Values(pipes, raw_terminal), testing::ValuesIn(typings)),
                          [](const auto& info) {
-                             return channel_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                             return wiring_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
 const char* const prompt_names[] = {"AtNumber", "AtGuess", "AtPlayAgain"};
 
-class CtrlC : public testing::TestWithParam<std::tuple<channel, int>> {};
+class CtrlC : public testing::TestWithParam<std::tuple<wiring, int>> {};
 
 // The player gives up while the program waits for answer number `answered`.
 TEST_P(CtrlC, EndsTheProgramAtOnce)
 {
-    const auto& [kind, answered] = GetParam();
-    live_program program(kind);
+    const auto& [streams, answered] = GetParam();
+    live_program program(streams);
     const std::string shown = play(program, static_cast<std::size_t>(answered), typings[0]);
     program.interrupt();
     const int status = program.wait();
@@ -148,9 +154,9 @@ TEST_P(CtrlC, EndsTheProgramAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, CtrlC,
-                         testing::Combine(testing::Values(channel::pipe, channel::raw_terminal), testing::Values(0, 1, 2)),
+                         testing::Combine(testing::Values(pipes, raw_terminal), testing::Values(0, 1, 2)),
                          [](const auto& info) {
-                             return channel_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
+                             return wiring_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
                          });
 
 const std::string won_game = turn("4.0", true) + goodbye;
@@ -159,7 +165,7 @@ const std::string won_game = turn("4.0", true) + goodbye;
 const std::vector<std::string> waiting = {ask_number, ask_guess("4.0"), ask_again,
                                           ask_number, ask_guess("7.0"), ask_again};
 
-class StopAndContinue : public testing::TestWithParam<channel> {};
+class StopAndContinue : public testing::TestWithParam<wiring> {};
 
 // The program is stopped with SIGSTOP and continued while it waits at each
 // prompt, as a tool that throttles programs does: that is no stop from the
@@ -179,17 +185,16 @@ TEST_P(StopAndContinue, BySigstopLeavesTheTerminalAsItWas)
     EXPECT_EQ(program.errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(channel::pipe, channel::raw_terminal),
-                         [](const auto& info) { return channel_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(pipes, raw_terminal),
+                         [](const auto& info) { return wiring_name(info.param); });
 
 using start = live_program::start;
-using input_stream = live_program::input_stream;
 
 // A SIGCONT that follows no stop (kill -CONT) changes nothing on the
 // screen: the game goes on as if it had not come, at every prompt.
 TEST(JobControlAtTerminal, AContinueAfterNoStopRedrawsNothing)
 {
-    live_program program(channel::cooked_terminal);
+    live_program program(cooked_terminal);
     const std::string shown = play(program, script.size(), typings[0], true, [&](std::size_t) {
         program.signal(SIGCONT);
         return "";
@@ -203,7 +208,7 @@ TEST(JobControlAtTerminal, AContinueAfterNoStopRedrawsNothing)
 // so nothing is drawn over them, and the answer reads whole.
 TEST(JobControlAtTerminal, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
 {
-    live_program program(channel::cooked_terminal);
+    live_program program(cooked_terminal);
     std::string shown = on_screen(play(program, 1, typings[0], true));
     program.send("ev");
     shown += "ev";
@@ -222,7 +227,7 @@ TEST(JobControlAtTerminal, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
 // from the start of a line, and the game goes on.
 TEST(JobControlAtTerminal, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
 {
-    live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::channel, start::job);
+    live_program program(cooked_terminal, start::job);
     const std::string shown = play(program, script.size(), typings[0], true, [&](std::size_t i) {
         program.signal(SIGTSTP);
         program.continue_after_stop(true);
@@ -239,7 +244,7 @@ TEST(JobControlAtTerminal, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
 // program waits for its answer.
 TEST(JobControlAtTerminal, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt)
 {
-    live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::pipe, start::job);
+    live_program program(wiring{stream::pipe, stream::terminal, stream::pipe, terminal_mode::cooked}, start::job);
     std::string shown = on_screen(opening);
     EXPECT_EQ(program.output_until(shown.size()), shown);
     program.hold_output(true);
@@ -260,7 +265,7 @@ TEST(JobControlAtTerminal, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt)
 // redraws nothing, and signals no other process of its group.
 TEST(JobControlAtTerminal, ContinuedInTheBackgroundGoesOnAndStopsNoOneElse)
 {
-    live_program program(channel::cooked_terminal, live_program::error_stream::pipe, input_stream::pipe, start::job);
+    live_program program(wiring{stream::pipe, stream::terminal, stream::pipe, terminal_mode::cooked}, start::job);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.signal(SIGTSTP);
     program.continue_after_stop(false);
@@ -319,7 +324,7 @@ class AtTerminal : public testing::TestWithParam<keys_at_terminal> {};
 TEST_P(AtTerminal, NothingRunsOnFromAPromptOrAnAnswer)
 {
     const keys_at_terminal& c = GetParam();
-    live_program program(channel::cooked_terminal, live_program::error_stream::terminal);
+    live_program program(player_terminal);
     const std::string shown = play(program, c.answered, typings[0], true);
     program.send(c.keys);
     const int status = program.wait();
@@ -335,13 +340,13 @@ INSTANTIATE_TEST_SUITE_P(AnswerEndedByCtrlD, AtTerminal, testing::ValuesIn(answe
 
 struct unreadable_input {
     const char* name;
-    live_program::input_stream input;
+    stream input;
     int error;  // what reading it fails with
 };
 
 const unreadable_input unreadable_inputs[] = {
-    {"Directory", live_program::input_stream::directory, EISDIR},
-    {"Closed", live_program::input_stream::closed, EBADF},
+    {"Directory", stream::directory, EISDIR},
+    {"Closed", stream::closed, EBADF},
 };
 
 void PrintTo(const unreadable_input& c, std::ostream* os) { *os << c.name; }
@@ -353,7 +358,9 @@ class ReadFailureAtTerminal : public testing::TestWithParam<unreadable_input> {}
 TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
 {
     const unreadable_input& c = GetParam();
-    live_program program(channel::cooked_terminal, live_program::error_stream::terminal, c.input);
+    wiring streams = player_terminal;
+    streams.in = c.input;
+    live_program program(streams);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 1");
     EXPECT_FALSE(program.timed_out());
@@ -368,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Interaction, ReadFailureAtTerminal, testing::ValuesIn(u
 // echoed, so no line end of it is missing on the screen, and none is added.
 TEST(Interaction, PipedAnswerAtATerminalGetsNoLineEnd)
 {
-    live_program program(channel::cooked_terminal, live_program::error_stream::terminal, input_stream::pipe);
+    live_program program(piped_input_at_terminal);
     program.send("5");
     program.end_input();
     EXPECT_EQ(describe(program.wait()), "exited with status 1");
@@ -381,8 +388,7 @@ TEST(Interaction, PipedAnswerAtATerminalGetsNoLineEnd)
 // starts at once on the line after the echoed Enter, without a blank line.
 TEST(Interaction, ReadFailureAfterEnterAtATerminalGetsNoBlankLine)
 {
-    live_program program(channel::cooked_terminal, live_program::error_stream::terminal, input_stream::channel,
-                         start::job_ignoring_sigttin);
+    live_program program(player_terminal, start::job_ignoring_sigttin);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.signal(SIGTSTP);
     program.continue_after_stop(false);
@@ -397,7 +403,7 @@ TEST(Interaction, ReadFailureAfterEnterAtATerminalGetsNoBlankLine)
 // its one line there, and the terminal gets nothing after the prompt.
 TEST(Interaction, ReportAwayFromTheTerminalIsItsLineAlone)
 {
-    live_program program(channel::cooked_terminal, live_program::error_stream::pipe);
+    live_program program(cooked_terminal);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.send("\x04");
     const int status = program.wait();
@@ -414,7 +420,7 @@ TEST(Interaction, ReportWaitsForRoomOnStandardError)
 {
     run_options options;
     options.input = "abc\n";
-    options.stderr_kind = stream::full_pipe;
+    options.streams.err = stream::full_pipe;
     expect_exit(run_program(options), opening, report_line(failure_kind::unreadable_number, "\"abc\""), 1);
 }
 
@@ -465,8 +471,8 @@ TEST_P(InputFile, IsLeftJustAfterTheLastLineUsed)
     const std::string content = c.used + c.rest;
     ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
     run_options options;
-    options.stdin_kind = stream::file;
-    options.input_file = fd;
+    options.streams.in = stream::file;
+    options.streams.input_file = fd;
     expect_exit(run_program(options), c.out, c.err, c.code);
     EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(c.used.size()));
     std::fclose(file);
@@ -487,8 +493,8 @@ TEST(Interaction, TwoGamesFromOneFileWithCrLfSplitByARead)
     const std::string content = first + "7\r\nodd\r\nn\r\n";
     ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
     run_options options;
-    options.stdin_kind = stream::file;
-    options.input_file = fd;
+    options.streams.in = stream::file;
+    options.streams.input_file = fd;
     expect_exit(run_program(options), won_game, "", 0);
     EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(first.size()));
     expect_exit(run_program(options), turn("7.0", true) + goodbye, "", 0);

@@ -95,15 +95,8 @@ void reset_signals()
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// How a pseudo-terminal is set up, if the program gets one.
-enum class terminal_mode {
-    none,    // no terminal: the streams are as `wiring` says
-    raw,     // bytes pass unchanged both ways, but Ctrl-C still interrupts
-    cooked,  // as a shell leaves it: line editing, echo, CR LF shown for LF
-};
-
-// Where each standard stream of the program goes.
-struct wiring {
+// How spawn sets the program up: a wiring checked and spelled out.
+struct plan {
     // On a terminal, pipe means the terminal; closed and file apply there too.
     stream in = stream::pipe;
     stream out = stream::pipe;  // unless on a terminal
@@ -115,6 +108,43 @@ struct wiring {
     stream err = stream::pipe;        // pipe or full_pipe, when not on the terminal
     int input_file = -1;              // for `in` of stream::file
 };
+
+// The plan for `streams`, started as `how` says; throws std::invalid_argument
+// for what cannot be wired. A directory for standard input is opened here,
+// into `directory`, which the caller closes once the program has started.
+plan make_plan(const wiring& streams, live_program::start how, int& directory)
+{
+    const bool on_terminal = streams.terminal != terminal_mode::none;
+    const auto is_terminal = [](stream s) { return s == stream::terminal; };
+    if (on_terminal != is_terminal(streams.out))
+        throw std::invalid_argument("standard output is the terminal exactly when there is one");
+    if (!on_terminal && (is_terminal(streams.in) || is_terminal(streams.err)))
+        throw std::invalid_argument("a stream goes to the terminal only when there is one");
+    if (streams.in == stream::dev_full || streams.in == stream::full_pipe) throw std::invalid_argument("that is for output");
+    if (streams.out == stream::file || streams.out == stream::directory || streams.err == stream::file ||
+        streams.err == stream::directory)
+        throw std::invalid_argument("that is for input");
+    if (on_terminal && (streams.err == stream::closed || streams.err == stream::dev_full))
+        throw std::invalid_argument("on a terminal, standard error goes to the terminal or a pipe");
+    if (how != live_program::start::session_leader && !on_terminal) throw std::invalid_argument("a job is started on a terminal");
+    plan p;
+    p.in = is_terminal(streams.in) ? stream::pipe : streams.in;
+    p.out = streams.out;
+    p.err = is_terminal(streams.err) ? stream::pipe : streams.err;
+    p.terminal = streams.terminal;
+    p.errors_on_terminal = is_terminal(streams.err);
+    p.input_apart = on_terminal && streams.in == stream::pipe;
+    p.as_job = how != live_program::start::session_leader;
+    p.sigttin_ignored = how == live_program::start::job_ignoring_sigttin;
+    p.input_file = streams.input_file;
+    if (streams.in == stream::directory) {
+        directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0) fail("open /");
+        p.in = stream::file;
+        p.input_file = directory;
+    }
+    return p;
+}
 
 // Fills a pipe, made non-blocking, to the last byte it takes; returns how
 // many bytes that was.
@@ -238,13 +268,11 @@ template <typename Start>
     }
 }
 
-// Starts the program with its streams wired as `w` says.
-child_process spawn(const wiring& w)
+// Starts the program as `w` plans.
+child_process spawn(const plan& w)
 {
     prepare_test_process();
     const bool on_terminal = w.terminal != terminal_mode::none;
-    if (w.errors_on_terminal && !on_terminal) throw std::invalid_argument("standard error goes to a terminal only on a terminal");
-    if (!on_terminal && w.in == stream::dev_full) throw std::invalid_argument("/dev/full is for output");
 
     // Everything the child needs is made before fork.
     std::vector<std::string> words = command_words();
@@ -345,6 +373,21 @@ child_process spawn(const wiring& w)
     }
     child.err = err[0];
     return child;
+}
+
+// Starts the program with its streams wired as `streams` says, started as
+// `how` says.
+child_process start_program(const wiring& streams, live_program::start how)
+{
+    int directory = -1;
+    try {
+        child_process child = spawn(make_plan(streams, how, directory));
+        close_fd(directory);
+        return child;
+    } catch (...) {
+        close_fd(directory);
+        throw;
+    }
 }
 
 int milliseconds_until(clock::time_point deadline)
@@ -464,12 +507,7 @@ run_result run_program(std::string input)
 
 run_result run_program(const run_options& options)
 {
-    wiring w;
-    w.in = options.stdin_kind;
-    w.out = options.stdout_kind;
-    w.err = options.stderr_kind;
-    w.input_file = options.input_file;
-    child_process child = spawn(w);
+    child_process child = start_program(options.streams, live_program::start::session_leader);
     if (child.to >= 0) {
         ::fcntl(child.to, F_SETFL, ::fcntl(child.to, F_GETFL) | O_NONBLOCK);
         if (options.input.empty()) close_fd(child.to);
@@ -544,33 +582,9 @@ std::string line_fault(std::string_view text)
     return "";
 }
 
-live_program::live_program(channel kind, error_stream errors_to, input_stream input, start how) : kind_(kind)
+live_program::live_program(const wiring& streams, start how)
+    : streams_(streams), child_(start_program(streams, how))
 {
-    wiring w;
-    w.terminal = kind == channel::pipe       ? terminal_mode::none
-                 : kind == channel::raw_terminal ? terminal_mode::raw
-                                             : terminal_mode::cooked;
-    w.errors_on_terminal = errors_to == error_stream::terminal;
-    w.input_apart = input == input_stream::pipe && kind != channel::pipe;
-    w.as_job = how != start::session_leader;
-    w.sigttin_ignored = how == start::job_ignoring_sigttin;
-    if (w.as_job && kind == channel::pipe) throw std::invalid_argument("a job is started on a terminal");
-    int directory = -1;
-    if (input == input_stream::closed) {
-        w.in = stream::closed;
-    } else if (input == input_stream::directory) {
-        directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (directory < 0) fail("open /");
-        w.in = stream::file;
-        w.input_file = directory;
-    }
-    try {
-        child_ = spawn(w);
-    } catch (...) {
-        close_fd(directory);
-        throw;
-    }
-    close_fd(directory);
 }
 
 live_program::~live_program()
@@ -613,7 +627,7 @@ const std::string& live_program::output_until(std::size_t size, std::chrono::mil
 
 void live_program::interrupt()
 {
-    if (kind_ != channel::pipe) send("\x03");
+    if (streams_.in == stream::terminal) send("\x03");
     else ::kill(child_.pid, SIGINT);
 }
 

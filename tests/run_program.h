@@ -29,25 +29,53 @@ constexpr std::chrono::milliseconds default_time_limit{10'000};
 // Where a standard stream of the program goes.
 enum class stream {
     pipe,      // a pipe to or from the test
+    terminal,  // the pseudo-terminal of wiring::terminal
     closed,    // the descriptor is not open at all
     dev_full,  // /dev/full: every write fails with ENOSPC
     // A pipe in non-blocking mode, full when the program starts; the test
     // begins to empty it only after held_output. For standard error.
     full_pipe,
-    // The open file run_options::input_file, whose offset the program
-    // shares with the test. For standard input.
+    // The open file wiring::input_file, whose offset the program shares
+    // with the test. For standard input.
     file,
+    directory,  // a directory, which reading fails on (EISDIR). For standard input.
 };
 
 constexpr std::chrono::milliseconds held_output{300};
 
+// The pseudo-terminal the program meets, if any.
+enum class terminal_mode {
+    none,
+    // Bytes pass unchanged both ways (no echo, no line editing, no CR LF
+    // for LF), but Ctrl-C still interrupts: not what a player has.
+    raw,
+    // As a shell leaves it: a typed line is echoed and reaches the program
+    // at Enter, Ctrl-D ends the input, and an LF written shows as CR LF.
+    cooked,
+};
+
+// Where the program's three standard streams go. Standard output is the
+// terminal whenever there is one; standard input and error may go
+// elsewhere (a pipe of standard input then carries what the test sends,
+// unechoed).
+struct wiring {
+    stream in = stream::pipe;
+    stream out = stream::pipe;
+    stream err = stream::pipe;
+    terminal_mode terminal = terminal_mode::none;
+    int input_file = -1;  // for in = stream::file
+};
+
+// The usual wirings: pipes, and a raw or cooked terminal for standard
+// input and output with standard error on a pipe of its own.
+inline const wiring pipes{};
+inline const wiring raw_terminal{stream::terminal, stream::terminal, stream::pipe, terminal_mode::raw};
+inline const wiring cooked_terminal{stream::terminal, stream::terminal, stream::pipe, terminal_mode::cooked};
+
 struct run_options {
     std::string input;           // bytes for standard input
     bool repeat_input = false;   // send `input` again and again until the program stops reading
-    stream stdin_kind = stream::pipe;
-    int input_file = -1;
-    stream stdout_kind = stream::pipe;
-    stream stderr_kind = stream::pipe;
+    wiring streams;              // on pipes, files and /dev/full: no terminal
     // The test stops reading standard output (it closes the pipe) after
     // this many bytes.
     std::size_t stdout_limit = std::numeric_limits<std::size_t>::max();
@@ -109,27 +137,6 @@ struct child_process {
 // A running quiz that a test talks to one answer at a time.
 class live_program {
 public:
-    enum class channel {
-        pipe,      // standard input and output are pipes
-        // Both are a pseudo-terminal, raw but with Ctrl-C on: no echo, no
-        // line editing, no CR LF for LF; not what a player has.
-        raw_terminal,
-        // Both are a pseudo-terminal as a shell leaves it: a typed line is
-        // echoed and reaches the program at Enter, Ctrl-D ends the input,
-        // and an LF written shows as CR LF.
-        cooked_terminal,
-    };
-
-    // Where standard error goes: a pipe of its own (errors()), or the
-    // terminal of a terminal channel, where the player sees it among the
-    // dialogue (output()).
-    enum class error_stream { pipe, terminal };
-
-    // Where standard input comes from: the channel; a pipe of its own, so
-    // that at a terminal what the test sends is not echoed; or, so that
-    // reading it fails, a directory (EISDIR) or no descriptor at all (EBADF).
-    enum class input_stream { channel, pipe, directory, closed };
-
     // How a program on a terminal is started. As the leader of a session of
     // its own, the terminal's stop signals do nothing to it: its process
     // group has no parent in the session to continue it. As a job, it is
@@ -140,8 +147,9 @@ public:
     // background fails (EIO) instead of stopping it.
     enum class start { session_leader, job, job_ignoring_sigttin };
 
-    explicit live_program(channel kind, error_stream errors_to = error_stream::pipe,
-                          input_stream input = input_stream::channel, start how = start::session_leader);
+    // Standard error on a pipe is errors(); on the terminal, the player
+    // sees it among the dialogue, in output().
+    explicit live_program(const wiring& streams, start how = start::session_leader);
     ~live_program();
     live_program(const live_program&) = delete;
     live_program& operator=(const live_program&) = delete;
@@ -154,9 +162,6 @@ public:
     const std::string& output_until(std::size_t size,
                                     std::chrono::milliseconds time_limit = default_time_limit);
 
-    // Ctrl-C: the interrupt character on the terminal; SIGINT on a pipe.
-    void interrupt();
-
     // Stops the program (SIGSTOP), waits until it has stopped, and
     // continues it (SIGCONT), as a tool that throttles programs does. For
     // a stop from the terminal (SIGTSTP), start the program as a job.
@@ -166,12 +171,15 @@ public:
     void end_input();
 
     // Waits until the program has read all that was sent on its standard
-    // input, an input_stream::pipe.
+    // input, a pipe (stream::pipe beside a terminal).
     void await_input_read();
 
     // Stops (true) or restarts the terminal's output, as Ctrl-S and Ctrl-Q
     // do: meanwhile the program's writes wait.
     void hold_output(bool held);
+
+    // Ctrl-C: the interrupt character on the terminal; SIGINT on a pipe.
+    void interrupt();
 
     // Sends `signal` to the program alone.
     void signal(int signal);
@@ -195,7 +203,7 @@ public:
     bool timed_out() const { return got_.timed_out; }
 
 private:
-    channel kind_;
+    wiring streams_;
     child_process child_;
     run_result got_;
 };
