@@ -22,16 +22,18 @@ void open_streams();
 std::size_t read_input(char* into, std::size_t size);
 
 // What read_input returns, having read nothing, when the program has been
-// stopped (Ctrl-Z) and continued in the terminal's foreground (fg) since
-// it last returned `continued`: at the latest when it would wait for
-// input. Meanwhile others (the shell) may have written to the screen, and
-// the caller shows again what waits for an answer. Only after
+// stopped from the terminal (Ctrl-Z) and continued in the terminal's
+// foreground (fg) since it last returned `continued`: at the latest when it
+// would wait for input. Meanwhile others (the shell) may have written to
+// the screen, and the caller shows again what waits for an answer. A
+// continue after any other stop, or after none, is not told. Only after
 // notice_continue.
 inline constexpr std::size_t continued = static_cast<std::size_t>(-1);
 
-// From now on, read_input returns `continued` as told there; called once,
-// when standard output is a terminal. Where the system does not stop and
-// continue programs, it does nothing.
+// From now on, the program stops as before when the terminal stops it, and
+// read_input returns `continued` as told there; called once, when standard
+// output is a terminal. It never stops or signals other programs. Where the
+// system does not stop and continue programs, it does nothing.
 void notice_continue();
 
 // Writes all `size` bytes to standard output, waiting while it is full.
@@ -41,7 +43,17 @@ void write_output(const char* bytes, std::size_t size);
 // Writes the report, one line, to standard error, waiting while it is
 // full, as write_output does. A failure there has nowhere left to be told,
 // so it is ignored.
-void write_report(std::string_view line);
+//
+// `cursor_mid_line` is what the dialogue knows: it left the cursor of its
+// terminal in the middle of a line, after a prompt without a line end that
+// nothing echoed ended. Where the report goes, both halves of the rule meet:
+// - when standard error is a terminal and `cursor_mid_line`, a line end
+//   goes first, so that the report starts a line of its own; through
+//   pipes and files the report is the line alone;
+// - where the terminal can tell where its cursor is (the Windows console,
+//   which echoes the Enter that ends every typed line, Ctrl-Z's included),
+//   that line end is left out when the cursor is at a line's start already.
+void write_report(std::string_view line, bool cursor_mid_line);
 
 // Moves standard input's position back over the last `unused` bytes read,
 // so that whoever reads the input next starts with them, when standard
@@ -49,8 +61,12 @@ void write_report(std::string_view line);
 // back: there it does nothing, and so it does when moving fails.
 void give_back_input(std::size_t unused);
 
-// Whether standard output, and standard error, is a terminal.
+// Whether standard input is a file that can seek: one that takes bytes
+// back, and whose reads never wait.
+bool input_can_seek();
+
+// Whether standard input, and standard output, is a terminal.
+bool input_is_terminal();
 bool output_is_terminal();
-bool error_is_terminal();
 
 }  // namespace platform

@@ -1,12 +1,13 @@
 // The quiz's standard streams on POSIX systems: read(2), write(2),
-// lseek(2) and poll(2) on descriptors 0, 1 and 2, and SIGCONT for a
-// program continued after a stop.
+// lseek(2) and poll(2) on descriptors 0, 1 and 2, and the terminal's stop
+// signals and SIGCONT for a program stopped and continued by its shell.
 #include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -47,7 +48,20 @@ int write_all(int fd, const char* bytes, std::size_t size)
     return 0;
 }
 
-// A continued program is noticed in the one place where it waits for the
+// Job control. A stop from the terminal (Ctrl-Z; and SIGTTIN or SIGTTOU,
+// sent to a program in the background that reads or writes it) is caught:
+// the program notes it and stops itself with the signal's default action,
+// signalling only its own process, so that its shell sees the same stop.
+// Only the SIGCONT that follows such a stop shows the waiting prompt again,
+// and only in the terminal's foreground: the shell has written its lines
+// and the terminal discarded a half-typed answer there. A SIGCONT after
+// anything else (kill -CONT, a tool that stops and continues programs to
+// throttle them) changes nothing on the screen, so it redraws nothing.
+// A stop signal ignored at the start stays ignored, as the terminal's
+// rules for such a program assume (SIGTTIN ignored: reading in the
+// background fails with EIO).
+//
+// The continue is noticed in the one place where the program waits for the
 // player: SIGCONT stays blocked, and only pselect(2), waiting for input,
 // lets it in, atomically. So a continue, whether the program stopped in
 // that wait or anywhere else, ends the next wait that has to block, or
@@ -57,12 +71,38 @@ int write_all(int fd, const char* bytes, std::size_t size)
 bool noticing_continue = false;
 sigset_t mask_while_waiting;  // the program's signal mask, SIGCONT let in
 volatile std::sig_atomic_t was_continued = 0;
+volatile std::sig_atomic_t stopped_from_terminal = 0;
 
 void on_continue(int) { was_continued = 1; }
 
+// Stops as the default action of `signal` does, and notes the stop once
+// the program is continued after it. SIGCONT is blocked here (the
+// handler's mask), so a continue leaves it pending; where the system drops
+// the stop (a process group with no shell left to continue it), nothing
+// is pending and nothing is noted.
+void on_terminal_stop(int signal)
+{
+    const int saved_errno = errno;
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    struct sigaction own {};
+    ::sigaction(signal, &default_action, &own);
+    sigset_t just_it;
+    sigemptyset(&just_it);
+    sigaddset(&just_it, signal);
+    ::sigprocmask(SIG_UNBLOCK, &just_it, nullptr);
+    ::kill(::getpid(), signal);  // stops here, until SIGCONT
+    ::sigprocmask(SIG_BLOCK, &just_it, nullptr);
+    ::sigaction(signal, &own, nullptr);
+    sigset_t pending;
+    if (::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT)) stopped_from_terminal = 1;
+    errno = saved_errno;
+}
+
 // Waits until standard input has something to read (bytes, its end or an
-// error). Returns false when the program was continued in the terminal's
-// foreground meanwhile.
+// error). Returns false when the program was stopped from the terminal and
+// continued in its foreground meanwhile.
 bool wait_for_input()
 {
     for (;;) {
@@ -72,17 +112,14 @@ bool wait_for_input()
         // Any error but EINTR (a closed descriptor) is for read(2) to tell.
         if (::pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, nullptr, &mask_while_waiting) >= 0 || errno != EINTR)
             return true;
-        if (!was_continued) return true;
+        if (!was_continued) continue;
         was_continued = 0;
+        if (!stopped_from_terminal) continue;  // a continue after no stop of the terminal's
+        stopped_from_terminal = 0;
+        // Continued in the background (bg), the program goes on waiting
+        // and redraws nothing: the terminal stops a reader in the
+        // background by itself, and a later fg continues it once more.
         if (::tcgetpgrp(STDOUT_FILENO) == ::getpgrp()) return false;
-        // Continued in the background (bg): the job stops, as the terminal
-        // stops a reader in the background, so that a later fg continues
-        // it once more, now in the foreground; fg sends no SIGCONT to a job
-        // that runs. Where nothing stops it (a job no shell controls),
-        // read(2) has its say.
-        ::kill(0, SIGTTIN);
-        sigset_t pending;
-        if (::sigpending(&pending) != 0 || !sigismember(&pending, SIGCONT)) return true;
     }
 }
 
@@ -95,16 +132,22 @@ void open_streams() {}
 void notice_continue()
 {
     if (noticing_continue) return;
-    struct sigaction action {};
-    action.sa_handler = on_continue;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
     sigset_t cont;
     sigemptyset(&cont);
     sigaddset(&cont, SIGCONT);
     if (::sigprocmask(SIG_BLOCK, &cont, &mask_while_waiting) != 0) return;
     sigdelset(&mask_while_waiting, SIGCONT);
+    struct sigaction action {};
+    action.sa_handler = on_continue;
+    sigemptyset(&action.sa_mask);
     ::sigaction(SIGCONT, &action, nullptr);
+    // A stop's handler runs with SIGCONT blocked, wherever it came.
+    action.sa_handler = on_terminal_stop;
+    action.sa_mask = cont;
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        struct sigaction before {};
+        if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) ::sigaction(stop, &action, nullptr);
+    }
     noticing_continue = true;
 }
 
@@ -128,7 +171,16 @@ void write_output(const char* bytes, std::size_t size)
         throw quiz_failure(failure_kind::output_error, reason(error));
 }
 
-void write_report(std::string_view line) { write_all(STDERR_FILENO, line.data(), line.size()); }
+void write_report(std::string_view line, bool cursor_mid_line)
+{
+    if (!cursor_mid_line || ::isatty(STDERR_FILENO) != 1) {
+        write_all(STDERR_FILENO, line.data(), line.size());
+        return;
+    }
+    std::string own_line = "\n";
+    own_line += line;
+    write_all(STDERR_FILENO, own_line.data(), own_line.size());
+}
 
 void give_back_input(std::size_t unused)
 {
@@ -136,7 +188,9 @@ void give_back_input(std::size_t unused)
         ::lseek(STDIN_FILENO, -static_cast<off_t>(unused), SEEK_CUR);
 }
 
+bool input_can_seek() { return ::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0; }
+
+bool input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
-bool error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 }  // namespace platform

@@ -286,18 +286,18 @@ void write_output(const char* bytes, std::size_t size)
     if (failure != 0) throw quiz_failure(failure_kind::output_error, reason(failure));
 }
 
-// At the console, a report that begins by moving to a line of its own
-// leaves that line end out when the cursor is at the start of a line
-// already: the console echoes the Enter that ends every typed line, Ctrl-Z
-// included, so the cursor is not left on the prompt's line.
-void write_report(std::string_view line)
+// At the console, a report after a prompt's line moves to a line of its
+// own only when the cursor is not at the start of a line already: the
+// console echoes the Enter that ends every typed line, Ctrl-Z included, so
+// the cursor is not left on the prompt's line.
+void write_report(std::string_view line, bool cursor_mid_line)
 {
     if (!error.console) {
         write_file(error.handle, line.data(), line.size());
         return;
     }
-    if (line.starts_with('\n') && cursor_at_line_start(error.handle)) line.remove_prefix(1);
     utf8_feeder d;
+    if (cursor_mid_line && !cursor_at_line_start(error.handle)) write_console(error.handle, d, "\n", 1);
     write_console(error.handle, d, line.data(), line.size());
     if (d.missing > 0) {
         utf8_feeder fresh;  // the report ends inside a sequence
@@ -305,16 +305,18 @@ void write_report(std::string_view line)
     }
 }
 
+bool input_is_terminal() { return input.console; }
 bool output_is_terminal() { return output.console; }
-bool error_is_terminal() { return error.console; }
 
 // Windows has no job control: a program is never stopped and continued.
 void notice_continue() {}
 
 // Only a file on disk can take bytes back; pipes and the console cannot.
+bool input_can_seek() { return !input.console && ::GetFileType(input.handle) == FILE_TYPE_DISK; }
+
 void give_back_input(std::size_t count)
 {
-    if (input.console || count == 0 || ::GetFileType(input.handle) != FILE_TYPE_DISK) return;
+    if (count == 0 || !input_can_seek()) return;
     LARGE_INTEGER back;
     back.QuadPart = -static_cast<LONGLONG>(count);
     ::SetFilePointerEx(input.handle, back, nullptr, FILE_CURRENT);

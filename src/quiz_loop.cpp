@@ -47,17 +47,23 @@ output_buffer out;
 input_buffer in;
 
 // Whether standard output is a terminal, where the player reads the
-// dialogue beside the echo of what they type. Set once, at the start.
+// dialogue. Set once, at the start.
 bool screen = false;
 
-// Whether standard input ended, or reading it failed, while the terminal's
-// cursor was on a line of the dialogue: after a prompt without a line end,
-// or, for a failed read, after part of an answer handed over by one Ctrl-D.
-// (At the end of input such an answer is complete, and ask ends its line.)
-// A terminal echoes nothing for Ctrl-D, so its cursor is then still on that
-// line, and the report must not start there. Set only where the input ends
-// or fails, so that reading an answer costs no more.
-bool input_ended_on_prompt_line = false;
+// Whether the keys the player types are echoed among the dialogue: standard
+// input and standard output are both terminals. A piped answer is not
+// echoed, so no line end of it is missing there. Set once, at the start.
+bool echoed = false;
+
+// Whether the dialogue left the terminal's cursor in the middle of a line
+// when standard input ended or reading it failed: after a prompt without a
+// line end, where the report must not start. A terminal echoes nothing for
+// Ctrl-D, so that is where the cursor stays when the input ends there;
+// where the keys are not echoed, it stays there whatever came. Where they
+// are, a read fails once the player ends a line, which Enter echoes: the
+// report then starts at once. Set only where the input ends or fails, so
+// that reading an answer costs no more.
+bool cursor_mid_line = false;
 
 // ---------------------------------------------------------------------------
 // Output
@@ -85,12 +91,12 @@ void put(std::string_view text)
 // ---------------------------------------------------------------------------
 
 // Reads more of standard input after data[begin, end), which moves to the
-// front of the buffer. Flushes standard output first, since read(2) may
-// block: whatever the program has written, the prompt above all, is then on
-// the screen while it waits, and is shown again when the program is
-// continued after a stop. Returns false at the end of input. `prompt`
-// waits for its answer, of which some has come when `typed`.
-bool read_more(std::string_view prompt, bool typed)
+// front of the buffer. Flushes standard output first, since reading may
+// wait for the player: whatever the program has written, the prompt above
+// all, is then on the screen while it waits, and is shown again when the
+// program is continued after a stop from the terminal. Returns false at
+// the end of input. `prompt` waits for its answer.
+bool read_more(std::string_view prompt)
 {
     if (in.at_end) return false;
     if (in.begin > 0) {
@@ -99,7 +105,8 @@ bool read_more(std::string_view prompt, bool typed)
         in.begin = 0;
     }
     if (in.end == in.capacity) {
-        // realloc moves large blocks by remapping pages, not by copying.
+        // Doubling: however long the line, all the growths together move
+        // fewer than twice its bytes.
         const std::size_t capacity = in.capacity == 0 ? io_chunk : in.capacity * 2;
         char* data = static_cast<char*>(std::realloc(in.data, capacity));
         if (data == nullptr) throw std::bad_alloc();
@@ -110,19 +117,17 @@ bool read_more(std::string_view prompt, bool typed)
     for (;;) {
         flush_output();
         try {
-            // At most 1 MiB a time, so that a long line is searched for its
-            // end while it is still in the cache.
-            got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, std::size_t{1} << 20));
+            got = platform::read_input(in.data + in.end, std::min(in.capacity - in.end, max_read));
         } catch (const quiz_failure&) {
             // The report of a failed read is placed as at the end of input.
-            input_ended_on_prompt_line = typed || !prompt.ends_with('\n');
+            cursor_mid_line = !echoed && !prompt.ends_with('\n');
             throw;
         }
         if (got != platform::continued) break;
-        // Continued after a stop (Ctrl-Z, then fg): the shell has written
-        // its own lines meanwhile and left the cursor at the start of a
-        // line, so the prompt, the whole question line for the question,
-        // is shown again there. A CR first puts it at the line's start if
+        // Continued after a stop from the terminal (Ctrl-Z, then fg): the
+        // shell has written its own lines meanwhile and left the cursor at
+        // the start of a line, so the prompt, the whole question line for
+        // the question, is shown again there. A CR first puts it at the line's start if
         // nothing moved the cursor, over the same prompt. What the player
         // had typed and handed over with one Ctrl-D is not shown again.
         put("\r");
@@ -138,7 +143,7 @@ bool read_more(std::string_view prompt, bool typed)
 void shrink_input()
 {
     const std::size_t pending = in.end - in.begin;
-    if (in.capacity <= 16 * io_chunk || pending > io_chunk) return;
+    if (in.capacity <= kept_input || pending > io_chunk) return;
     std::memmove(in.data, in.data + in.begin, pending);
     in.begin = 0;
     in.end = pending;
@@ -171,17 +176,29 @@ std::span<char> answer_bytes(std::string_view answer)
     return {in.data + (answer.data() - in.data), answer.size()};
 }
 
+// When the last line used ended with a CR that was the last byte read, the
+// byte after it is still unread, and an LF there belongs to that line. A
+// file never keeps a reader waiting, so from a file it is read now, and
+// used if it is an LF; returns how many bytes were read and not used (0
+// or 1). Elsewhere reading on could wait for the player: nothing is read.
+std::size_t unused_after_last_cr()
+{
+    if (!in.after_cr || !platform::input_can_seek()) return 0;
+    char next;
+    std::size_t got = 0;
+    try {
+        got = platform::read_input(&next, 1);
+    } catch (const quiz_failure&) {
+        return 0;  // the run is over; a failure to look further changes nothing
+    }
+    return got == 1 && next != '\n' ? 1 : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Error report
 // ---------------------------------------------------------------------------
 
-void report(std::string_view cause)
-{
-    // At a terminal left on a prompt's line, the report first moves to a
-    // line of its own; through pipes and files it is the line alone.
-    const bool own_line = input_ended_on_prompt_line && screen && platform::error_is_terminal();
-    platform::write_report((own_line ? "\n" : "") + report_line(cause));
-}
+void report(std::string_view cause) { platform::write_report(report_line(cause), screen && cursor_mid_line); }
 
 // Shows what the player has been shown so far, then says why the run
 // failed. Returns the exit status of a failed run.
@@ -209,7 +226,7 @@ std::string_view ask(std::string_view prompt)
     shrink_input();
     if (in.after_cr) {
         in.after_cr = false;
-        if ((in.begin != in.end || read_more(prompt, false)) && in.data[in.begin] == '\n') ++in.begin;
+        if ((in.begin != in.end || read_more(prompt)) && in.data[in.begin] == '\n') ++in.begin;
     }
     std::size_t scanned = 0;  // bytes after begin that hold no line end
     for (;;) {
@@ -228,19 +245,20 @@ std::string_view ask(std::string_view prompt)
             return answer;
         }
         scanned = in.end - in.begin;
-        if (!read_more(prompt, scanned > 0)) {
+        if (!read_more(prompt)) {
             if (scanned == 0) {
-                input_ended_on_prompt_line = !prompt.ends_with('\n');
+                cursor_mid_line = !prompt.ends_with('\n');
                 throw quiz_failure(failure_kind::end_of_input);
             }
             // The answer ends with the input: the last line without a line
             // end, or at a terminal keys ended by Ctrl-D twice. Only now is
             // it complete; a single Ctrl-D hands over what was typed and
-            // the answer goes on. The terminal's cursor is still after the
-            // answer, and at a terminal the line end that was never typed
-            // goes out here, so that what follows does not run on from the
-            // answer ("55.0 is even or odd?" after an answer of 5).
-            if (screen) put("\n");
+            // the answer goes on. Where the keys are echoed, the terminal's
+            // cursor is still after the answer, and the line end that was
+            // never typed goes out here, so that what follows does not run
+            // on from the answer ("55.0 is even or odd?" after an answer of
+            // 5). A piped answer leaves nothing on the screen to end.
+            if (echoed) put("\n");
             const std::string_view answer(in.data + in.begin, scanned);
             in.begin = in.end;
             return answer;
@@ -268,7 +286,7 @@ void reset_streams()
     in.begin = in.end = 0;
     in.at_end = in.after_cr = false;
     out.size = 0;
-    input_ended_on_prompt_line = false;
+    cursor_mid_line = false;
 }
 
 int run_quiz()
@@ -298,6 +316,7 @@ int quiz_main()
 {
     platform::open_streams();
     screen = platform::output_is_terminal();
+    echoed = screen && platform::input_is_terminal();
     if (screen) platform::notice_continue();
     int status;
     try {
@@ -312,8 +331,7 @@ int quiz_main()
     // what is left after that line goes back, so that a command after the
     // quiz reads on from there, as `{ even-odd-quiz; cat; } < answers.txt`
     // does. The last line used is the last answer, the unreadable number
-    // included; its line end is used too, save the LF of a CR LF whose CR
-    // was the last byte read: that LF has not been looked at, and stays.
-    platform::give_back_input(in.end - in.begin);
+    // included, with its line end.
+    platform::give_back_input(in.end - in.begin + unused_after_last_cr());
     return status;
 }

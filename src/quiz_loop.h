@@ -20,22 +20,38 @@ int quiz_main();
 // std::bad_alloc.
 int run_quiz();
 
+// The loop's sizes, each with its reason.
+//
 // 64 KiB, a pipe's capacity on Linux: the output buffer fills a pipe in one
 // write, and the input buffer starts this large, so that the first read of
 // a file takes this much.
 constexpr std::size_t io_chunk = std::size_t{1} << 16;
 
+// 1 MiB, about a core's own (second-level) cache: a long line is read at
+// most this much at a time, so that its end is searched for while the
+// bytes just read are still in the cache.
+constexpr std::size_t max_read = std::size_t{1} << 20;
+
+// After an answer, an input buffer grown beyond what one read fills
+// (max_read, 16 times io_chunk) goes back to io_chunk: up to that the
+// memory held is small, and keeping it spares a run of long answers a
+// shrink and a regrowth each.
+constexpr std::size_t kept_input = max_read;
+
 // The end of an answer is looked for byte by byte in its first short_line
-// bytes, and in bigger steps after them.
+// bytes, and in bigger steps after them: most answers end within a few
+// bytes, before a call to memchr would have paid for itself.
 constexpr long short_line = 32;
 
 // Writes the prompt, makes all output visible, and reads one line of
 // standard input. The line ends at LF, CR LF or a lone CR, none of which
 // belongs to the answer; the last line may also end with the input. When
-// standard output is a terminal, an answer that ends with the input is
-// followed there by the line end the player never typed, and a program
-// continued after a stop (Ctrl-Z, fg) while it waits shows the prompt
-// again. The answer stays valid until the next call.
+// standard input and output are terminals, where the keys are echoed, an
+// answer that ends with the input is followed by the line end the player
+// never typed. When standard output is a terminal, a program stopped from
+// the terminal (Ctrl-Z) and continued in its foreground (fg) while it
+// waits shows the prompt again. The answer stays valid until the next
+// call.
 std::string_view ask(std::string_view prompt);
 
 // Whether the guess is right: "even" for a finite whole multiple of 2, zero

@@ -249,8 +249,8 @@ run_options with_input(std::string input, stream in = stream::pipe, stream out =
 {
     run_options options;
     options.input = std::move(input);
-    options.stdin_kind = in;
-    options.stdout_kind = out;
+    options.streams.in = in;
+    options.streams.out = out;
     return options;
 }
 

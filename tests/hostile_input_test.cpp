@@ -148,8 +148,8 @@ TEST_P(StreamFailure, EndsTheGameWithOneLineSayingWhy)
     run_options options;
     options.input = c.input;
     options.repeat_input = c.repeat_input;
-    options.stdin_kind = c.stdin_kind;
-    options.stdout_kind = c.stdout_kind;
+    options.streams.in = c.stdin_kind;
+    options.streams.out = c.stdout_kind;
     const run_result result = run_program(options);
     if (!target_is_windows()) return expect_exit(result, c.output, report_line(c.kind, std::strerror(c.error)), 1);
     // Windows words the reason its own way: the report is the same up to it.
@@ -170,17 +170,17 @@ INSTANTIATE_TEST_SUITE_P(HostileInput, StreamFailure, testing::ValuesIn(stream_f
 TEST(HostileInput, OutputThroughASmallNonBlockingPipe)
 {
     constexpr int turns = 1000;  // over 100 KiB of output, more than one buffer
-    std::string shown;
+    std::string output;
     run_options options;
     for (int i = 1; i < turns; ++i) {
         options.input += "4\neven\ny\n";
-        shown += turn("4.0", true);
+        output += turn("4.0", true);
     }
     options.input += "7\neven\nn\n";
-    shown += turn("7.0", false) + goodbye;
-    options.stdout_kind = stream::small_pipe;
+    output += turn("7.0", false) + goodbye;
+    options.streams.out = stream::small_pipe;
     options.time_limit = std::chrono::seconds{30};
-    expect_exit(run_program(options), shown, "", 0);
+    expect_exit(run_program(options), output, "", 0);
 }
 
 // The program leaves SIGPIPE at its default action, so its first write

@@ -2,9 +2,11 @@
 // prompt: every prompt must be out before the program waits for its answer,
 // a line end must be acted on at once, Ctrl-C must end the program, nothing
 // on the player's screen may run on from a prompt or an answer ended by
-// Ctrl-D, a program stopped and continued shows its prompt again, the
-// report must come out whole, and a file of answers must be left for the
-// next reader just after the last line used.
+// Ctrl-D, a program stopped from the terminal and continued in the
+// foreground shows its prompt again (and after any other continue shows
+// nothing, and it never stops another program), the report must come out
+// whole, and a file of answers must be left for the next reader just
+// after the last line used.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -26,7 +29,6 @@
 namespace {
 
 using namespace quiz_test;
-using channel = live_program::channel;
 
 struct step {
     std::string answer;
@@ -60,7 +62,14 @@ const typing typings[] = {
     {"KeyByKeyCrLf", "\r\n", false, true},
 };
 
-std::string channel_name(channel kind) { return kind == channel::pipe ? "Pipe" : "Terminal"; }
+std::string wiring_name(const wiring& streams) { return streams.terminal == terminal_mode::none ? "Pipe" : "Terminal"; }
+
+// A player's terminal: standard error there too, among the dialogue.
+const wiring player_terminal{stream::terminal, stream::terminal, stream::terminal, terminal_mode::cooked};
+
+// Standard output and error on a cooked terminal, standard input a pipe:
+// what the test sends is not echoed.
+const wiring piped_input_at_terminal{stream::pipe, stream::terminal, stream::terminal, terminal_mode::cooked};
 
 // Sends the answer of script[index] the way `how` types it.
 void answer(live_program& program, std::size_t index, const typing& how)
@@ -70,27 +79,48 @@ void answer(live_program& program, std::size_t index, const typing& how)
     for (char c : bytes) program.send(std::string(1, c));
 }
 
-// Answers the first `count` prompts of the script, each only once its
-// prompt has fully appeared, and returns everything shown so far.
-std::string play(live_program& program, std::size_t count, const typing& how)
+// What a terminal shows of text written to it: each LF as CR LF.
+std::string on_screen(std::string_view text)
 {
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+}
+
+// Acts on the program before the answer of script[i] is sent, once all
+// before it has appeared, and returns what the program then shows.
+using step_hook = std::function<std::string(std::size_t i)>;
+
+// Answers the first `count` prompts of the script, each only once all
+// that comes before it has appeared, and returns all the program has shown
+// so far. On a cooked terminal (`cooked`) each answer is typed as a line,
+// echoed, and what comes out is compared as the screen shows it.
+std::string play(live_program& program, std::size_t count, const typing& how, bool cooked = false,
+                 const step_hook& before_answer = {})
+{
+    const auto seen = [&](const std::string& text) { return cooked ? on_screen(text) : text; };
     std::string shown = opening;
-    EXPECT_EQ(program.output_until(shown.size()), shown) << "the first prompt did not appear";
+    EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown)) << "the first prompt did not appear";
     for (std::size_t i = 0; i < count && !testing::Test::HasFailure(); ++i) {
+        if (before_answer) {
+            shown += before_answer(i);
+            EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown)) << "before the answer " << i;
+        }
         answer(program, i, how);
+        if (cooked) shown += script[i].answer + "\n";
         shown += script[i].reply;
-        EXPECT_EQ(program.output_until(shown.size()), shown)
+        EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown))
             << "after the answer " << testing::PrintToString(script[i].answer);
     }
     return shown;
 }
 
-class Prompts : public testing::TestWithParam<std::tuple<channel, typing>> {};
+class Prompts : public testing::TestWithParam<std::tuple<wiring, typing>> {};
 
 TEST_P(Prompts, AppearBeforeEachAnswerIsSent)
 {
-    const auto& [kind, how] = GetParam();
-    live_program program(kind);
+    const auto& [streams, how] = GetParam();
+    live_program program(streams);
     const std::string shown = play(program, script.size(), how);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 0");
@@ -100,20 +130,20 @@ TEST_P(Prompts, AppearBeforeEachAnswerIsSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, Prompts,
-                         testing::Combine(testing::Values(channel::pipe, channel::terminal), testing::ValuesIn(typings)),
+                         testing::Combine(testing::Values(pipes, raw_terminal), testing::ValuesIn(typings)),
                          [](const auto& info) {
-                             return channel_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                             return wiring_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
 const char* const prompt_names[] = {"AtNumber", "AtGuess", "AtPlayAgain"};
 
-class CtrlC : public testing::TestWithParam<std::tuple<channel, int>> {};
+class CtrlC : public testing::TestWithParam<std::tuple<wiring, int>> {};
 
 // The player gives up while the program waits for answer number `answered`.
 TEST_P(CtrlC, EndsTheProgramAtOnce)
 {
-    const auto& [kind, answered] = GetParam();
-    live_program program(kind);
+    const auto& [streams, answered] = GetParam();
+    live_program program(streams);
     const std::string shown = play(program, static_cast<std::size_t>(answered), typings[0]);
     program.interrupt();
     const int status = program.wait();
@@ -124,38 +154,30 @@ TEST_P(CtrlC, EndsTheProgramAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, CtrlC,
-                         testing::Combine(testing::Values(channel::pipe, channel::terminal), testing::Values(0, 1, 2)),
+                         testing::Combine(testing::Values(pipes, raw_terminal), testing::Values(0, 1, 2)),
                          [](const auto& info) {
-                             return channel_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
+                             return wiring_name(std::get<0>(info.param)) + "_" + prompt_names[std::get<1>(info.param)];
                          });
+
+const std::string won_game = turn("4.0", true) + goodbye;
 
 // The prompt waiting for script[i].answer.
 const std::vector<std::string> waiting = {ask_number, ask_guess("4.0"), ask_again,
                                           ask_number, ask_guess("7.0"), ask_again};
 
-class StopAndContinue : public testing::TestWithParam<channel> {};
+class StopAndContinue : public testing::TestWithParam<wiring> {};
 
-// The program is stopped and continued (Ctrl-Z, fg) while it waits at each
-// prompt. At a terminal, where the shell writes its own lines meanwhile, it
-// shows the waiting prompt again from the start of a line; the game goes
-// on as before. Through pipes nothing more is written.
-TEST_P(StopAndContinue, ShowsTheWaitingPromptAgainAtATerminal)
+// The program is stopped with SIGSTOP and continued while it waits at each
+// prompt, as a tool that throttles programs does: that is no stop from the
+// terminal, nothing on the screen changed, and nothing more is written;
+// the game goes on as before.
+TEST_P(StopAndContinue, BySigstopLeavesTheTerminalAsItWas)
 {
-    const channel kind = GetParam();
-    live_program program(kind);
-    std::string shown = opening;
-    EXPECT_EQ(program.output_until(shown.size()), shown) << "the first prompt did not appear";
-    for (std::size_t i = 0; i < script.size() && !HasFailure(); ++i) {
+    live_program program(GetParam());
+    const std::string shown = play(program, script.size(), typings[0], false, [&](std::size_t) {
         program.stop_and_continue();
-        if (kind != channel::pipe) {
-            shown += "\r" + waiting[i];
-            EXPECT_EQ(program.output_until(shown.size()), shown) << "continued at prompt " << i;
-        }
-        answer(program, i, typings[0]);
-        shown += script[i].reply;
-        EXPECT_EQ(program.output_until(shown.size()), shown)
-            << "after the answer " << testing::PrintToString(script[i].answer);
-    }
+        return "";
+    });
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 0");
     EXPECT_FALSE(program.timed_out());
@@ -163,15 +185,96 @@ TEST_P(StopAndContinue, ShowsTheWaitingPromptAgainAtATerminal)
     EXPECT_EQ(program.errors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(channel::pipe, channel::terminal),
-                         [](const auto& info) { return channel_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Interaction, StopAndContinue, testing::Values(pipes, raw_terminal),
+                         [](const auto& info) { return wiring_name(info.param); });
 
-// What a terminal shows of text written to it: each LF as CR LF.
-std::string on_screen(std::string_view text)
+using start = live_program::start;
+
+// A SIGCONT that follows no stop (kill -CONT) changes nothing on the
+// screen: the game goes on as if it had not come, at every prompt.
+TEST(JobControlAtTerminal, AContinueAfterNoStopRedrawsNothing)
 {
-    std::string shown;
-    for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return shown;
+    live_program program(cooked_terminal);
+    const std::string shown = play(program, script.size(), typings[0], true, [&](std::size_t) {
+        program.signal(SIGCONT);
+        return "";
+    });
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), on_screen(shown));
+}
+
+// Stopped with SIGSTOP and continued, as a tool that throttles programs
+// does, while half an answer is typed: the screen still shows those keys,
+// so nothing is drawn over them, and the answer reads whole.
+TEST(JobControlAtTerminal, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
+{
+    live_program program(cooked_terminal);
+    std::string shown = on_screen(play(program, 1, typings[0], true));
+    program.send("ev");
+    shown += "ev";
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.stop_and_continue();
+    program.send("en\n");
+    shown += on_screen("en\n" + right_verdict + ask_again);
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.send("n\n");
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), shown + on_screen("n\n" + goodbye));
+}
+
+// Stopped from the terminal (Ctrl-Z, here its SIGTSTP) and continued in
+// the foreground (fg) at each prompt: the waiting prompt is shown again
+// from the start of a line, and the game goes on.
+TEST(JobControlAtTerminal, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
+{
+    live_program program(cooked_terminal, start::job);
+    const std::string shown = play(program, script.size(), typings[0], true, [&](std::size_t i) {
+        program.signal(SIGTSTP);
+        program.continue_after_stop(true);
+        return "\r" + waiting[i];
+    });
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), on_screen(shown));
+    EXPECT_FALSE(program.sibling_was_stopped());
+}
+
+// The stop and the continue come while the program is busy writing (the
+// terminal's output held, as by Ctrl-S, after it has read the answer): the
+// continue is not lost, and the next prompt is shown again when the
+// program waits for its answer.
+TEST(JobControlAtTerminal, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt)
+{
+    live_program program(wiring{stream::pipe, stream::terminal, stream::pipe, terminal_mode::cooked}, start::job);
+    std::string shown = on_screen(opening);
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.hold_output(true);
+    program.send("4\n");
+    program.await_input_read();
+    program.signal(SIGTSTP);
+    program.continue_after_stop(true);
+    program.hold_output(false);
+    shown += on_screen(ask_guess("4.0") + "\r" + ask_guess("4.0"));
+    EXPECT_EQ(program.output_until(shown.size()), shown);
+    program.send("even\nn\n");
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), shown + on_screen(right_verdict + ask_again + goodbye));
+}
+
+// Stopped from the terminal and continued in the background (bg) with
+// its answers coming through a pipe: the program goes on with them,
+// redraws nothing, and signals no other process of its group.
+TEST(JobControlAtTerminal, ContinuedInTheBackgroundGoesOnAndStopsNoOneElse)
+{
+    live_program program(wiring{stream::pipe, stream::terminal, stream::pipe, terminal_mode::cooked}, start::job);
+    EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
+    program.signal(SIGTSTP);
+    program.continue_after_stop(false);
+    program.send("4\neven\nn\n");
+    program.end_input();
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_FALSE(program.timed_out());
+    EXPECT_EQ(program.output(), on_screen(won_game));
+    EXPECT_FALSE(program.sibling_was_stopped());
 }
 
 const std::string at_terminal_end_of_input = on_screen(report_line(failure_kind::end_of_input));
@@ -221,15 +324,8 @@ class AtTerminal : public testing::TestWithParam<keys_at_terminal> {};
 TEST_P(AtTerminal, NothingRunsOnFromAPromptOrAnAnswer)
 {
     const keys_at_terminal& c = GetParam();
-    live_program program(channel::cooked_terminal, live_program::error_stream::terminal);
-    std::string shown = opening;
-    EXPECT_EQ(program.output_until(on_screen(shown).size()), on_screen(shown)) << "the first prompt did not appear";
-    for (std::size_t i = 0; i < c.answered && !HasFailure(); ++i) {
-        program.send(script[i].answer + "\n");
-        shown += script[i].answer + "\n" + script[i].reply;
-        EXPECT_EQ(program.output_until(on_screen(shown).size()), on_screen(shown))
-            << "after the answer " << testing::PrintToString(script[i].answer);
-    }
+    live_program program(player_terminal);
+    const std::string shown = play(program, c.answered, typings[0], true);
     program.send(c.keys);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status " + std::to_string(c.code));
@@ -244,13 +340,13 @@ INSTANTIATE_TEST_SUITE_P(AnswerEndedByCtrlD, AtTerminal, testing::ValuesIn(answe
 
 struct unreadable_input {
     const char* name;
-    live_program::input_stream input;
+    stream input;
     int error;  // what reading it fails with
 };
 
 const unreadable_input unreadable_inputs[] = {
-    {"Directory", live_program::input_stream::directory, EISDIR},
-    {"Closed", live_program::input_stream::closed, EBADF},
+    {"Directory", stream::directory, EISDIR},
+    {"Closed", stream::closed, EBADF},
 };
 
 void PrintTo(const unreadable_input& c, std::ostream* os) { *os << c.name; }
@@ -262,7 +358,9 @@ class ReadFailureAtTerminal : public testing::TestWithParam<unreadable_input> {}
 TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
 {
     const unreadable_input& c = GetParam();
-    live_program program(channel::cooked_terminal, live_program::error_stream::terminal, c.input);
+    wiring streams = player_terminal;
+    streams.in = c.input;
+    live_program program(streams);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 1");
     EXPECT_FALSE(program.timed_out());
@@ -273,11 +371,39 @@ TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
 INSTANTIATE_TEST_SUITE_P(Interaction, ReadFailureAtTerminal, testing::ValuesIn(unreadable_inputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// `printf 5 | even-odd-quiz` at a terminal: the piped answer is not
+// echoed, so no line end of it is missing on the screen, and none is added.
+TEST(Interaction, PipedAnswerAtATerminalGetsNoLineEnd)
+{
+    live_program program(piped_input_at_terminal);
+    program.send("5");
+    program.end_input();
+    EXPECT_EQ(describe(program.wait()), "exited with status 1");
+    EXPECT_FALSE(program.timed_out());
+    EXPECT_EQ(program.output(), on_screen(opening + ask_guess("5.0")) + at_terminal_end_of_input);
+}
+
+// Continued in the background with SIGTTIN ignored, the program reads the
+// line the player ends with Enter, and reading fails (EIO): the report
+// starts at once on the line after the echoed Enter, without a blank line.
+TEST(Interaction, ReadFailureAfterEnterAtATerminalGetsNoBlankLine)
+{
+    live_program program(player_terminal, start::job_ignoring_sigttin);
+    EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
+    program.signal(SIGTSTP);
+    program.continue_after_stop(false);
+    program.send("4\n");
+    EXPECT_EQ(describe(program.wait()), "exited with status 1");
+    EXPECT_FALSE(program.timed_out());
+    const std::string reason = std::generic_category().message(EIO);
+    EXPECT_EQ(program.output(), on_screen(opening) + "4\r\n" + on_screen(report_line(failure_kind::input_error, reason)));
+}
+
 // With standard error away from the terminal (in a log, say) the report is
 // its one line there, and the terminal gets nothing after the prompt.
 TEST(Interaction, ReportAwayFromTheTerminalIsItsLineAlone)
 {
-    live_program program(channel::cooked_terminal, live_program::error_stream::pipe);
+    live_program program(cooked_terminal);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.send("\x04");
     const int status = program.wait();
@@ -294,7 +420,7 @@ TEST(Interaction, ReportWaitsForRoomOnStandardError)
 {
     run_options options;
     options.input = "abc\n";
-    options.stderr_kind = stream::full_pipe;
+    options.streams.err = stream::full_pipe;
     expect_exit(run_program(options), opening, report_line(failure_kind::unreadable_number, "\"abc\""), 1);
 }
 
@@ -309,11 +435,11 @@ struct input_file_case {
 
 void PrintTo(const input_file_case& c, std::ostream* os) { *os << c.name; }
 
-const std::string won_game = turn("4.0", true) + goodbye;
 const std::string long_spaces(200'000, ' ');
 // The program's first read of a file.
 constexpr std::size_t first_read = io_chunk;
 const std::string cr_at_first_read_end = "4\neven\nn\r";
+const std::string filler_to_first_read_end(first_read - cr_at_first_read_end.size(), ' ');
 
 const input_file_case input_files[] = {
     {"LfLines", "4\neven\nn\n", "rest\n", won_game, "", 0},
@@ -324,10 +450,11 @@ const input_file_case input_files[] = {
     // Lines longer than a read, and more left than one read holds.
     {"LongLines", long_spaces + "4\neven\n" + long_spaces + "y\n4\neven\nn\n", long_spaces + "\n",
      turn("4.0", true) + won_game, "", 0},
-    // The last answer's CR is the last byte of the first read: the LF
-    // after it was never looked at, so it stays for the next reader.
-    {"LfNotYetReadStays", std::string(first_read - cr_at_first_read_end.size(), ' ') + cr_at_first_read_end, "\nrest\n",
-     won_game, "", 0},
+    // The last answer's CR is the last byte of the first read: the byte
+    // after it is looked at too, and taken when it is the CR's LF.
+    {"LfAfterTheLastReadIsTaken", filler_to_first_read_end + cr_at_first_read_end + "\n", "rest\n", won_game, "", 0},
+    {"NoLfAfterTheLastReadStays", filler_to_first_read_end + cr_at_first_read_end, "4\r\neven\r\nn\r\n", won_game, "", 0},
+    {"CrIsTheFileLastByte", filler_to_first_read_end + cr_at_first_read_end, "", won_game, "", 0},
 };
 
 class InputFile : public testing::TestWithParam<input_file_case> {};
@@ -344,8 +471,8 @@ TEST_P(InputFile, IsLeftJustAfterTheLastLineUsed)
     const std::string content = c.used + c.rest;
     ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
     run_options options;
-    options.stdin_kind = stream::file;
-    options.input_file = fd;
+    options.streams.in = stream::file;
+    options.streams.input_file = fd;
     expect_exit(run_program(options), c.out, c.err, c.code);
     EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(c.used.size()));
     std::fclose(file);
@@ -353,5 +480,26 @@ TEST_P(InputFile, IsLeftJustAfterTheLastLineUsed)
 
 INSTANTIATE_TEST_SUITE_P(Interaction, InputFile, testing::ValuesIn(input_files),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// `{ even-odd-quiz; even-odd-quiz; } < answers.txt` with CR LF lines, where
+// the first game's last CR is the last byte of its first read: the second
+// game starts at its own first line, not at the first game's last LF.
+TEST(Interaction, TwoGamesFromOneFileWithCrLfSplitByARead)
+{
+    std::FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int fd = fileno(file);
+    const std::string first = std::string(first_read - std::string_view("4\r\neven\r\nn\r").size(), ' ') + "4\r\neven\r\nn\r\n";
+    const std::string content = first + "7\r\nodd\r\nn\r\n";
+    ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
+    run_options options;
+    options.streams.in = stream::file;
+    options.streams.input_file = fd;
+    expect_exit(run_program(options), won_game, "", 0);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(first.size()));
+    expect_exit(run_program(options), turn("7.0", true) + goodbye, "", 0);
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(content.size()));
+    std::fclose(file);
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -94,23 +95,56 @@ void reset_signals()
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// How a pseudo-terminal is set up, if the program gets one.
-enum class terminal_mode {
-    none,    // no terminal: the streams are as `wiring` says
-    raw,     // bytes pass unchanged both ways, but Ctrl-C still interrupts
-    cooked,  // as a shell leaves it: line editing, echo, CR LF shown for LF
-};
-
-// Where each standard stream of the program goes.
-struct wiring {
+// How spawn sets the program up: a wiring checked and spelled out.
+struct plan {
     // On a terminal, pipe means the terminal; closed and file apply there too.
     stream in = stream::pipe;
     stream out = stream::pipe;  // unless on a terminal
     terminal_mode terminal = terminal_mode::none;
     bool errors_on_terminal = false;  // else standard error has a pipe of its own
+    bool input_apart = false;         // on a terminal, standard input is a pipe of its own
+    bool as_job = false;              // on a terminal, started as a job: see live_program::start
+    bool sigttin_ignored = false;     // for a job
     stream err = stream::pipe;        // pipe or full_pipe, when not on the terminal
     int input_file = -1;              // for `in` of stream::file
 };
+
+// The plan for `streams`, started as `how` says; throws std::invalid_argument
+// for what cannot be wired. A directory for standard input is opened here,
+// into `directory`, which the caller closes once the program has started.
+plan make_plan(const wiring& streams, live_program::start how, int& directory)
+{
+    const bool on_terminal = streams.terminal != terminal_mode::none;
+    const auto is_terminal = [](stream s) { return s == stream::terminal; };
+    if (on_terminal != is_terminal(streams.out))
+        throw std::invalid_argument("standard output is the terminal exactly when there is one");
+    if (!on_terminal && (is_terminal(streams.in) || is_terminal(streams.err)))
+        throw std::invalid_argument("a stream goes to the terminal only when there is one");
+    if (streams.in == stream::dev_full || streams.in == stream::full_pipe) throw std::invalid_argument("that is for output");
+    if (streams.out == stream::file || streams.out == stream::directory || streams.err == stream::file ||
+        streams.err == stream::directory)
+        throw std::invalid_argument("that is for input");
+    if (on_terminal && (streams.err == stream::closed || streams.err == stream::dev_full))
+        throw std::invalid_argument("on a terminal, standard error goes to the terminal or a pipe");
+    if (how != live_program::start::session_leader && !on_terminal) throw std::invalid_argument("a job is started on a terminal");
+    plan p;
+    p.in = is_terminal(streams.in) ? stream::pipe : streams.in;
+    p.out = streams.out;
+    p.err = is_terminal(streams.err) ? stream::pipe : streams.err;
+    p.terminal = streams.terminal;
+    p.errors_on_terminal = is_terminal(streams.err);
+    p.input_apart = on_terminal && streams.in == stream::pipe;
+    p.as_job = how != live_program::start::session_leader;
+    p.sigttin_ignored = how == live_program::start::job_ignoring_sigttin;
+    p.input_file = streams.input_file;
+    if (streams.in == stream::directory) {
+        directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0) fail("open /");
+        p.in = stream::file;
+        p.input_file = directory;
+    }
+    return p;
+}
 
 // Fills a pipe, made non-blocking, to the last byte it takes; returns how
 // many bytes that was.
@@ -165,13 +199,90 @@ int open_terminal(terminal_mode mode, int& master)
     return slave;
 }
 
-// Starts the program with its streams wired as `w` says.
-child_process spawn(const wiring& w)
+// Writes one byte; in a child, where failures have no one to tell.
+void put_byte(int fd, char byte)
+{
+    while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+// Reads one byte, or gives 0 at the end of the stream.
+char get_byte(int fd)
+{
+    char byte = 0;
+    ssize_t got;
+    while ((got = ::read(fd, &byte, 1)) < 0 && errno == EINTR) {
+    }
+    return got == 1 ? byte : 0;
+}
+
+// In the child that stands in for a shell with job control, after fork:
+// leads a session with `slave` as its controlling terminal, starts the
+// program (`start`, given the descriptors it still has to set up) in a
+// process group of its own in the terminal's foreground, and a sibling in
+// that group that only waits. Tells the test the two process ids on
+// `report`; then, each time the program stops, says 's' there and takes a
+// command from `command`: 'f' continues it in the foreground, 'b' in the
+// background. When the program ends, says 'x' if the sibling was ever
+// stopped, '-' if not, and ends as the program ended.
+template <typename Start>
+[[noreturn]] void lead_job_session(int slave, int report, int command, Start start)
+{
+    if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) < 0) ::_exit(126);
+    ::signal(SIGTTOU, SIG_IGN);  // to hand the terminal over from the background
+    int go[2];
+    if (::pipe(go) < 0) ::_exit(126);
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::setpgid(0, 0);
+        ::close(go[1]);
+        get_byte(go[0]);  // until the program's group has the terminal
+        ::close(go[0]);
+        start();
+    }
+    ::close(go[0]);
+    ::setpgid(program, program);
+    const pid_t sibling = ::fork();
+    if (sibling == 0) {
+        ::setpgid(0, program);
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);  // no stream of the program's stays open here
+        reset_signals();
+        for (;;) ::pause();
+    }
+    ::setpgid(sibling, program);
+    ::tcsetpgrp(slave, program);
+    const pid_t ids[2] = {program, sibling};
+    if (::write(report, ids, sizeof ids) != static_cast<ssize_t>(sizeof ids)) ::_exit(126);
+    put_byte(go[1], 'g');
+    ::close(go[1]);
+    bool sibling_stopped = false;
+    for (;;) {
+        int status = 0;
+        const pid_t who = ::waitpid(-1, &status, WUNTRACED);
+        if (who < 0 && errno == EINTR) continue;
+        if (who == sibling && WIFSTOPPED(status)) sibling_stopped = true;
+        if (who != program) continue;
+        if (WIFSTOPPED(status)) {
+            put_byte(report, 's');
+            const char how = get_byte(command);
+            ::tcsetpgrp(slave, how == 'f' ? program : ::getpgrp());
+            ::kill(program, SIGCONT);
+            continue;
+        }
+        put_byte(report, sibling_stopped ? 'x' : '-');
+        ::kill(sibling, SIGKILL);
+        if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
+        reset_signals();
+        ::kill(::getpid(), WTERMSIG(status));
+        ::_exit(126);
+    }
+}
+
+// Starts the program as `w` plans.
+child_process spawn(const plan& w)
 {
     prepare_test_process();
     const bool on_terminal = w.terminal != terminal_mode::none;
-    if (w.errors_on_terminal && !on_terminal) throw std::invalid_argument("standard error goes to a terminal only on a terminal");
-    if (!on_terminal && w.in == stream::dev_full) throw std::invalid_argument("/dev/full is for output");
 
     // Everything the child needs is made before fork.
     std::vector<std::string> words = command_words();
@@ -183,6 +294,7 @@ child_process spawn(const wiring& w)
     int master = -1, slave = -1;
     if (on_terminal) {
         slave = open_terminal(w.terminal, master);
+        if (w.input_apart) make_pipe(in);
     } else {
         if (w.in == stream::pipe) make_pipe(in);
         if (w.out == stream::pipe || w.out == stream::small_pipe) make_pipe(out);
@@ -199,8 +311,31 @@ child_process spawn(const wiring& w)
         if (w.err == stream::full_pipe) child.err_filler = fill_pipe(err[1]);
     }
 
+    int report[2] = {-1, -1}, command[2] = {-1, -1};
+    if (w.as_job) {
+        make_pipe(report);
+        make_pipe(command);
+    }
+
     child.pid = ::fork();
     if (child.pid < 0) fail("fork");
+    if (child.pid == 0 && w.as_job) {
+        reset_signals();
+        ::close(master);
+        ::close(report[0]);
+        ::close(command[1]);
+        if (in[1] >= 0) ::close(in[1]);
+        if (err[0] >= 0) ::close(err[0]);
+        lead_job_session(slave, report[1], command[0], [&] {
+            reset_signals();
+            for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
+            if (in[0] >= 0) ::dup2(in[0], STDIN_FILENO);
+            if (err[1] >= 0) ::dup2(err[1], STDERR_FILENO);
+            if (w.sigttin_ignored) ::signal(SIGTTIN, SIG_IGN);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        });
+    }
     if (child.pid == 0) {
         reset_signals();
         if (on_terminal) {
@@ -208,6 +343,7 @@ child_process spawn(const wiring& w)
             // so that the interrupt character reaches the program.
             if (::login_tty(slave) < 0) ::_exit(126);
             if (w.in == stream::closed) ::close(STDIN_FILENO);
+            if (in[0] >= 0) ::dup2(in[0], STDIN_FILENO);
         } else {
             if (in[0] >= 0) ::dup2(in[0], STDIN_FILENO);
             else if (w.in != stream::file) ::close(STDIN_FILENO);
@@ -220,11 +356,25 @@ child_process spawn(const wiring& w)
         ::_exit(127);
     }
     close_fd(slave);
+    if (w.input_apart) {
+        child.unread = in[0];
+        in[0] = -1;
+    }
     close_fd(in[0]);
     close_fd(out[1]);
     close_fd(err[1]);
+    if (w.as_job) {
+        close_fd(report[1]);
+        close_fd(command[0]);
+        child.shell_report = report[0];
+        child.shell_command = command[1];
+        pid_t ids[2];
+        if (::read(child.shell_report, ids, sizeof ids) != static_cast<ssize_t>(sizeof ids)) fail("the job did not start");
+        child.program = ids[0];
+        child.sibling = ids[1];
+    }
     if (on_terminal) {
-        child.to = master;
+        child.to = w.input_apart ? in[1] : master;
         child.from = ::dup(master);
         if (child.from < 0) fail("dup");
         close_on_exec(child.from);
@@ -234,6 +384,21 @@ child_process spawn(const wiring& w)
     }
     child.err = err[0];
     return child;
+}
+
+// Starts the program with its streams wired as `streams` says, started as
+// `how` says.
+child_process start_program(const wiring& streams, live_program::start how)
+{
+    int directory = -1;
+    try {
+        child_process child = spawn(make_plan(streams, how, directory));
+        close_fd(directory);
+        return child;
+    } catch (...) {
+        close_fd(directory);
+        throw;
+    }
 }
 
 int milliseconds_until(clock::time_point deadline)
@@ -331,6 +496,9 @@ void close_all(child_process& child)
     close_fd(child.to);
     close_fd(child.from);
     close_fd(child.err);
+    close_fd(child.unread);
+    close_fd(child.shell_report);
+    close_fd(child.shell_command);
 }
 
 }  // namespace
@@ -339,11 +507,6 @@ bool target_is_windows()
 {
     const char* system = std::getenv("QUIZ_TARGET_SYSTEM");
     return system != nullptr && std::string_view(system) == "Windows";
-}
-
-std::string turn(std::string_view shown, bool right)
-{
-    return header + ask_number + ask_guess(shown) + (right ? right_verdict : wrong_verdict) + ask_again;
 }
 
 run_result run_program(std::string input)
@@ -355,12 +518,7 @@ run_result run_program(std::string input)
 
 run_result run_program(const run_options& options)
 {
-    wiring w;
-    w.in = options.stdin_kind;
-    w.out = options.stdout_kind;
-    w.err = options.stderr_kind;
-    w.input_file = options.input_file;
-    child_process child = spawn(w);
+    child_process child = start_program(options.streams, live_program::start::session_leader);
     if (child.to >= 0) {
         ::fcntl(child.to, F_SETFL, ::fcntl(child.to, F_GETFL) | O_NONBLOCK);
         if (options.input.empty()) close_fd(child.to);
@@ -380,7 +538,7 @@ run_result run_program(const run_options& options)
     // Input and output go on together until both outputs end or time runs
     // out; reap() then kills a program still running.
     for (int left; (left = milliseconds_until(deadline)) > 0 && pump(child, got, left, &input, options.stdout_limit);) {
-        if (options.stdout_kind == stream::small_pipe) ::poll(nullptr, 0, 1);
+        if (options.streams.out == stream::small_pipe) ::poll(nullptr, 0, 1);
     }
     close_all(child);
     got.status = reap(child.pid, deadline, got.timed_out);
@@ -436,33 +594,15 @@ std::string line_fault(std::string_view text)
     return "";
 }
 
-live_program::live_program(channel kind, error_stream errors_to, input_stream input) : kind_(kind)
+live_program::live_program(const wiring& streams, start how)
+    : streams_(streams), child_(start_program(streams, how))
 {
-    wiring w;
-    w.terminal = kind == channel::pipe       ? terminal_mode::none
-                 : kind == channel::terminal ? terminal_mode::raw
-                                             : terminal_mode::cooked;
-    w.errors_on_terminal = errors_to == error_stream::terminal;
-    int directory = -1;
-    if (input == input_stream::closed) {
-        w.in = stream::closed;
-    } else if (input == input_stream::directory) {
-        directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (directory < 0) fail("open /");
-        w.in = stream::file;
-        w.input_file = directory;
-    }
-    try {
-        child_ = spawn(w);
-    } catch (...) {
-        close_fd(directory);
-        throw;
-    }
-    close_fd(directory);
 }
 
 live_program::~live_program()
 {
+    for (const pid_t pid : {child_.program, child_.sibling})
+        if (pid > 0) ::kill(pid, SIGKILL);
     if (child_.pid > 0) {
         ::kill(child_.pid, SIGKILL);
         while (::waitpid(child_.pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -499,7 +639,7 @@ const std::string& live_program::output_until(std::size_t size, std::chrono::mil
 
 void live_program::interrupt()
 {
-    if (kind_ != channel::pipe) send("\x03");
+    if (streams_.in == stream::terminal) send("\x03");
     else ::kill(child_.pid, SIGINT);
 }
 
@@ -512,6 +652,44 @@ void live_program::stop_and_continue()
     if (!WIFSTOPPED(status)) throw std::runtime_error("the program " + describe(status) + " instead of stopping");
     if (::kill(child_.pid, SIGCONT) < 0) fail("kill SIGCONT");
 }
+
+void live_program::end_input() { close_fd(child_.to); }
+
+void live_program::await_input_read()
+{
+    const auto deadline = clock::now() + default_time_limit;
+    for (int unread = 1; unread > 0;) {
+        if (::ioctl(child_.unread, FIONREAD, &unread) < 0) fail("FIONREAD");
+        if (clock::now() >= deadline) throw std::runtime_error("the program did not read its input");
+        if (unread > 0) ::poll(nullptr, 0, 1);
+    }
+}
+
+void live_program::hold_output(bool held)
+{
+    // The terminal's own side, opened anew: tcflow(3) there stops and
+    // restarts its output at once, as the typed Ctrl-S and Ctrl-Q do later.
+    const int terminal = ::open(::ptsname(child_.from), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) fail("open the terminal");
+    const int done = ::tcflow(terminal, held ? TCOOFF : TCOON);
+    ::close(terminal);
+    if (done < 0) fail("tcflow");
+}
+
+void live_program::signal(int signal)
+{
+    if (::kill(child_.program > 0 ? child_.program : child_.pid, signal) < 0) fail("kill");
+}
+
+void live_program::continue_after_stop(bool in_foreground)
+{
+    pollfd p{child_.shell_report, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(default_time_limit.count())) <= 0 || get_byte(child_.shell_report) != 's')
+        throw std::runtime_error("the program did not stop");
+    put_byte(child_.shell_command, in_foreground ? 'f' : 'b');
+}
+
+bool live_program::sibling_was_stopped() { return get_byte(child_.shell_report) == 'x'; }
 
 int live_program::wait(std::chrono::milliseconds time_limit)
 {

@@ -24,38 +24,63 @@ namespace quiz_test {
 // where its system words a failure's reason, the words are Windows' own.
 bool target_is_windows();
 
-// One whole turn up to the play-again question.
-std::string turn(std::string_view shown, bool right);
-
 constexpr std::chrono::milliseconds default_time_limit{10'000};
 
 // Where a standard stream of the program goes.
 enum class stream {
     pipe,      // a pipe to or from the test
+    terminal,  // the pseudo-terminal of wiring::terminal
     closed,    // the descriptor is not open at all
     dev_full,  // /dev/full: every write fails with ENOSPC
     // A pipe in non-blocking mode, full when the program starts; the test
     // begins to empty it only after held_output. For standard error.
     full_pipe,
-    // The open file run_options::input_file, whose offset the program
-    // shares with the test. For standard input.
+    // The open file wiring::input_file, whose offset the program shares
+    // with the test. For standard input.
     file,
     // A pipe of one page (where the system can size a pipe) in non-blocking
     // mode, which the test empties a page at a time with a pause between:
     // a write of more than it has room for comes back short, and a write to
     // it full fails with EAGAIN. For standard output.
     small_pipe,
+    directory,  // a directory, which reading fails on (EISDIR). For standard input.
 };
 
 constexpr std::chrono::milliseconds held_output{300};
 
+// The pseudo-terminal the program meets, if any.
+enum class terminal_mode {
+    none,
+    // Bytes pass unchanged both ways (no echo, no line editing, no CR LF
+    // for LF), but Ctrl-C still interrupts: not what a player has.
+    raw,
+    // As a shell leaves it: a typed line is echoed and reaches the program
+    // at Enter, Ctrl-D ends the input, and an LF written shows as CR LF.
+    cooked,
+};
+
+// Where the program's three standard streams go. Standard output is the
+// terminal whenever there is one; standard input and error may go
+// elsewhere (a pipe of standard input then carries what the test sends,
+// unechoed).
+struct wiring {
+    stream in = stream::pipe;
+    stream out = stream::pipe;
+    stream err = stream::pipe;
+    terminal_mode terminal = terminal_mode::none;
+    int input_file = -1;  // for in = stream::file
+};
+
+// The usual wirings: pipes, and a raw or cooked terminal for standard
+// input and output with standard error on a pipe of its own.
+inline const wiring pipes{};
+inline const wiring raw_terminal{stream::terminal, stream::terminal, stream::pipe, terminal_mode::raw};
+inline const wiring cooked_terminal{stream::terminal, stream::terminal, stream::pipe, terminal_mode::cooked};
+
 struct run_options {
     std::string input;           // bytes for standard input
     bool repeat_input = false;   // send `input` again and again until the program stops reading
-    stream stdin_kind = stream::pipe;
-    int input_file = -1;
-    stream stdout_kind = stream::pipe;
-    stream stderr_kind = stream::pipe;
+    wiring streams;              // on pipes, files and /dev/full: no terminal
     // The test stops reading standard output (it closes the pipe) after
     // this many bytes.
     std::size_t stdout_limit = std::numeric_limits<std::size_t>::max();
@@ -99,6 +124,16 @@ struct child_process {
     int to = -1;    // its standard input: a pipe's write end or a terminal's master
     int from = -1;  // its standard output: a pipe's read end or the terminal's master
     int err = -1;   // its standard error, on a pipe of its own
+    // A second read end of its standard input's pipe, which the test keeps
+    // to see how much the program has not read yet.
+    int unread = -1;
+    // Started as a job (live_program::start::job): the program and the
+    // sibling in its process group, and the stand-in for the shell that
+    // leads their session (pid, its child) and its two pipes.
+    pid_t program = -1;
+    pid_t sibling = -1;
+    int shell_report = -1;   // the shell says "stopped" and, at the end, whether the sibling stopped
+    int shell_command = -1;  // the test says how to continue a stopped program
     // Bytes the test put in a full_pipe standard error before the start,
     // which come first on `err`.
     std::size_t err_filler = 0;
@@ -107,26 +142,19 @@ struct child_process {
 // A running quiz that a test talks to one answer at a time.
 class live_program {
 public:
-    enum class channel {
-        pipe,      // standard input and output are pipes
-        terminal,  // both are a pseudo-terminal, raw but with Ctrl-C on
-        // Both are a pseudo-terminal as a shell leaves it: a typed line is
-        // echoed and reaches the program at Enter, Ctrl-D ends the input,
-        // and an LF written shows as CR LF.
-        cooked_terminal,
-    };
+    // How a program on a terminal is started. As the leader of a session of
+    // its own, the terminal's stop signals do nothing to it: its process
+    // group has no parent in the session to continue it. As a job, it is
+    // started the way a shell with job control starts one: in a process
+    // group of its own, in the terminal's foreground, in a session that a
+    // stand-in for the shell leads, beside a sibling process in its group
+    // that only waits. With SIGTTIN ignored, reading the terminal in the
+    // background fails (EIO) instead of stopping it.
+    enum class start { session_leader, job, job_ignoring_sigttin };
 
-    // Where standard error goes: a pipe of its own (errors()), or the
-    // terminal of a terminal channel, where the player sees it among the
-    // dialogue (output()).
-    enum class error_stream { pipe, terminal };
-
-    // Where standard input comes from: the channel, or, so that reading it
-    // fails, a directory (EISDIR) or no descriptor at all (EBADF).
-    enum class input_stream { channel, directory, closed };
-
-    explicit live_program(channel kind, error_stream errors_to = error_stream::pipe,
-                          input_stream input = input_stream::channel);
+    // Standard error on a pipe is errors(); on the terminal, the player
+    // sees it among the dialogue, in output().
+    explicit live_program(const wiring& streams, start how = start::session_leader);
     ~live_program();
     live_program(const live_program&) = delete;
     live_program& operator=(const live_program&) = delete;
@@ -139,14 +167,36 @@ public:
     const std::string& output_until(std::size_t size,
                                     std::chrono::milliseconds time_limit = default_time_limit);
 
+    // Stops the program (SIGSTOP), waits until it has stopped, and
+    // continues it (SIGCONT), as a tool that throttles programs does. For
+    // a stop from the terminal (SIGTSTP), start the program as a job.
+    void stop_and_continue();
+
+    // Ends standard input (closes the test's end of it).
+    void end_input();
+
+    // Waits until the program has read all that was sent on its standard
+    // input, a pipe (stream::pipe beside a terminal).
+    void await_input_read();
+
+    // Stops (true) or restarts the terminal's output, as Ctrl-S and Ctrl-Q
+    // do: meanwhile the program's writes wait.
+    void hold_output(bool held);
+
     // Ctrl-C: the interrupt character on the terminal; SIGINT on a pipe.
     void interrupt();
 
-    // Stops the program (SIGSTOP), waits until it has stopped, and
-    // continues it (SIGCONT), as Ctrl-Z and fg do in a shell. SIGTSTP would
-    // not do: the program leads a session of its own here, and a system
-    // ignores it for such a process.
-    void stop_and_continue();
+    // Sends `signal` to the program alone.
+    void signal(int signal);
+
+    // For a job: waits until the shell's stand-in sees the program stopped,
+    // then continues it as fg does (the terminal's foreground first) or as
+    // bg does (in the background).
+    void continue_after_stop(bool in_foreground);
+
+    // For a job, once wait() has returned: whether the sibling in the
+    // program's process group was stopped at any time.
+    bool sibling_was_stopped();
 
     // Waits for the end of the program, collecting the rest of its output,
     // and returns its wait status. When time runs out the program is killed
@@ -158,7 +208,7 @@ public:
     bool timed_out() const { return got_.timed_out; }
 
 private:
-    channel kind_;
+    wiring streams_;
     child_process child_;
     run_result got_;
 };
