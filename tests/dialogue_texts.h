@@ -20,11 +20,11 @@ inline const std::string goodbye = "program exited\n";
 // The question about a number whose display form is `display`, e.g. "4.0".
 inline std::string ask_guess(std::string_view display) { return std::string(display) + " is even or odd? 🤔🤔\n"; }
 
-// One whole turn up to the play-again question: the number shown as
-// `shown`, and the verdict on a `right` or wrong guess.
-inline std::string turn(std::string_view shown, bool right)
+// One whole turn up to the play-again question: the number written back
+// as `display`, and the verdict on a `right` or wrong guess.
+inline std::string turn(std::string_view display, bool right)
 {
-    return header + ask_number + ask_guess(shown) + (right ? right_verdict : wrong_verdict) + ask_again;
+    return header + ask_number + ask_guess(display) + (right ? right_verdict : wrong_verdict) + ask_again;
 }
 
 }  // namespace quiz_test

@@ -82,9 +82,9 @@ void answer(live_program& program, std::size_t index, const typing& how)
 // What a terminal shows of text written to it: each LF as CR LF.
 std::string on_screen(std::string_view text)
 {
-    std::string shown;
-    for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return shown;
+    std::string output;
+    for (char c : text) output += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return output;
 }
 
 // Acts on the program before the answer of script[i] is sent, once all
@@ -92,27 +92,27 @@ std::string on_screen(std::string_view text)
 using step_hook = std::function<std::string(std::size_t i)>;
 
 // Answers the first `count` prompts of the script, each only once all
-// that comes before it has appeared, and returns all the program has shown
+// that comes before it has appeared, and returns all the program has written
 // so far. On a cooked terminal (`cooked`) each answer is typed as a line,
 // echoed, and what comes out is compared as the screen shows it.
 std::string play(live_program& program, std::size_t count, const typing& how, bool cooked = false,
                  const step_hook& before_answer = {})
 {
     const auto seen = [&](const std::string& text) { return cooked ? on_screen(text) : text; };
-    std::string shown = opening;
-    EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown)) << "the first prompt did not appear";
+    std::string output = opening;
+    EXPECT_EQ(program.output_until(seen(output).size()), seen(output)) << "the first prompt did not appear";
     for (std::size_t i = 0; i < count && !testing::Test::HasFailure(); ++i) {
         if (before_answer) {
-            shown += before_answer(i);
-            EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown)) << "before the answer " << i;
+            output += before_answer(i);
+            EXPECT_EQ(program.output_until(seen(output).size()), seen(output)) << "before the answer " << i;
         }
         answer(program, i, how);
-        if (cooked) shown += script[i].answer + "\n";
-        shown += script[i].reply;
-        EXPECT_EQ(program.output_until(seen(shown).size()), seen(shown))
+        if (cooked) output += script[i].answer + "\n";
+        output += script[i].reply;
+        EXPECT_EQ(program.output_until(seen(output).size()), seen(output))
             << "after the answer " << testing::PrintToString(script[i].answer);
     }
-    return shown;
+    return output;
 }
 
 class Prompts : public testing::TestWithParam<std::tuple<wiring, typing>> {};
@@ -121,11 +121,11 @@ TEST_P(Prompts, AppearBeforeEachAnswerIsSent)
 {
     const auto& [streams, how] = GetParam();
     live_program program(streams);
-    const std::string shown = play(program, script.size(), how);
+    const std::string output = play(program, script.size(), how);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 0");
     EXPECT_FALSE(program.timed_out());
-    EXPECT_EQ(program.output(), shown);
+    EXPECT_EQ(program.output(), output);
     EXPECT_EQ(program.errors(), "");
 }
 
@@ -144,12 +144,12 @@ TEST_P(CtrlC, EndsTheProgramAtOnce)
 {
     const auto& [streams, answered] = GetParam();
     live_program program(streams);
-    const std::string shown = play(program, static_cast<std::size_t>(answered), typings[0]);
+    const std::string output = play(program, static_cast<std::size_t>(answered), typings[0]);
     program.interrupt();
     const int status = program.wait();
     EXPECT_EQ(end_signal(status), SIGINT) << describe(status);
     EXPECT_FALSE(program.timed_out());
-    EXPECT_EQ(program.output(), shown);
+    EXPECT_EQ(program.output(), output);
     EXPECT_EQ(program.errors(), "");
 }
 
@@ -174,14 +174,14 @@ class StopAndContinue : public testing::TestWithParam<wiring> {};
 TEST_P(StopAndContinue, BySigstopLeavesTheTerminalAsItWas)
 {
     live_program program(GetParam());
-    const std::string shown = play(program, script.size(), typings[0], false, [&](std::size_t) {
+    const std::string output = play(program, script.size(), typings[0], false, [&](std::size_t) {
         program.stop_and_continue();
         return "";
     });
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 0");
     EXPECT_FALSE(program.timed_out());
-    EXPECT_EQ(program.output(), shown);
+    EXPECT_EQ(program.output(), output);
     EXPECT_EQ(program.errors(), "");
 }
 
@@ -195,12 +195,12 @@ using start = live_program::start;
 TEST(JobControlAtTerminal, AContinueAfterNoStopRedrawsNothing)
 {
     live_program program(cooked_terminal);
-    const std::string shown = play(program, script.size(), typings[0], true, [&](std::size_t) {
+    const std::string output = play(program, script.size(), typings[0], true, [&](std::size_t) {
         program.signal(SIGCONT);
         return "";
     });
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
-    EXPECT_EQ(program.output(), on_screen(shown));
+    EXPECT_EQ(program.output(), on_screen(output));
 }
 
 // Stopped with SIGSTOP and continued, as a tool that throttles programs
@@ -209,55 +209,55 @@ TEST(JobControlAtTerminal, AContinueAfterNoStopRedrawsNothing)
 TEST(JobControlAtTerminal, StopByAnotherProgramKeepsAHalfTypedAnswerOnScreen)
 {
     live_program program(cooked_terminal);
-    std::string shown = on_screen(play(program, 1, typings[0], true));
+    std::string output = on_screen(play(program, 1, typings[0], true));
     program.send("ev");
-    shown += "ev";
-    EXPECT_EQ(program.output_until(shown.size()), shown);
+    output += "ev";
+    EXPECT_EQ(program.output_until(output.size()), output);
     program.stop_and_continue();
     program.send("en\n");
-    shown += on_screen("en\n" + right_verdict + ask_again);
-    EXPECT_EQ(program.output_until(shown.size()), shown);
+    output += on_screen("en\n" + right_verdict + ask_again);
+    EXPECT_EQ(program.output_until(output.size()), output);
     program.send("n\n");
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
-    EXPECT_EQ(program.output(), shown + on_screen("n\n" + goodbye));
+    EXPECT_EQ(program.output(), output + on_screen("n\n" + goodbye));
 }
 
 // Stopped from the terminal (Ctrl-Z, here its SIGTSTP) and continued in
-// the foreground (fg) at each prompt: the waiting prompt is shown again
+// the foreground (fg) at each prompt: the waiting prompt is output again
 // from the start of a line, and the game goes on.
 TEST(JobControlAtTerminal, StopFromTheTerminalRedrawsTheWaitingPromptAfterFg)
 {
     live_program program(cooked_terminal, start::job);
-    const std::string shown = play(program, script.size(), typings[0], true, [&](std::size_t i) {
+    const std::string output = play(program, script.size(), typings[0], true, [&](std::size_t i) {
         program.signal(SIGTSTP);
         program.continue_after_stop(true);
         return "\r" + waiting[i];
     });
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
-    EXPECT_EQ(program.output(), on_screen(shown));
+    EXPECT_EQ(program.output(), on_screen(output));
     EXPECT_FALSE(program.sibling_was_stopped());
 }
 
 // The stop and the continue come while the program is busy writing (the
 // terminal's output held, as by Ctrl-S, after it has read the answer): the
-// continue is not lost, and the next prompt is shown again when the
+// continue is not lost, and the next prompt is output again when the
 // program waits for its answer.
 TEST(JobControlAtTerminal, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt)
 {
     live_program program(wiring{stream::pipe, stream::terminal, stream::pipe, terminal_mode::cooked}, start::job);
-    std::string shown = on_screen(opening);
-    EXPECT_EQ(program.output_until(shown.size()), shown);
+    std::string output = on_screen(opening);
+    EXPECT_EQ(program.output_until(output.size()), output);
     program.hold_output(true);
     program.send("4\n");
     program.await_input_read();
     program.signal(SIGTSTP);
     program.continue_after_stop(true);
     program.hold_output(false);
-    shown += on_screen(ask_guess("4.0") + "\r" + ask_guess("4.0"));
-    EXPECT_EQ(program.output_until(shown.size()), shown);
+    output += on_screen(ask_guess("4.0") + "\r" + ask_guess("4.0"));
+    EXPECT_EQ(program.output_until(output.size()), output);
     program.send("even\nn\n");
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
-    EXPECT_EQ(program.output(), shown + on_screen(right_verdict + ask_again + goodbye));
+    EXPECT_EQ(program.output(), output + on_screen(right_verdict + ask_again + goodbye));
 }
 
 // Stopped from the terminal and continued in the background (bg) with
@@ -325,12 +325,12 @@ TEST_P(AtTerminal, NothingRunsOnFromAPromptOrAnAnswer)
 {
     const keys_at_terminal& c = GetParam();
     live_program program(player_terminal);
-    const std::string shown = play(program, c.answered, typings[0], true);
+    const std::string output = play(program, c.answered, typings[0], true);
     program.send(c.keys);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status " + std::to_string(c.code));
     EXPECT_FALSE(program.timed_out());
-    EXPECT_EQ(program.output(), on_screen(shown) + c.tail);
+    EXPECT_EQ(program.output(), on_screen(output) + c.tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, AtTerminal, testing::ValuesIn(reports_at_terminal),
