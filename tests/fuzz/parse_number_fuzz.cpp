@@ -3,6 +3,8 @@
 // - It returns a double or throws quiz_failure (an unreadable number),
 //   nothing else, and the message is one printable line of valid UTF-8 of
 //   at most the length the longest quote gives it.
+// - Read over its own bytes (parse_number_in_place), it reads the same,
+//   and fails with the same message.
 // - The display form of what it returns reads back to the same bits (NaN
 //   reads back as NaN).
 // - ASCII text is readable exactly when it has the documented form, and a
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -150,6 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const quiz_failure&) {
     }
     if (!same(general, value)) fail("the fast path and the stages read it differently");
+
+    // Read over its own bytes, as the quiz reads an answer, it reads the
+    // same, and an unreadable answer is quoted as it was typed.
+    std::string own(text);
+    std::optional<double> in_place;
+    try {
+        in_place = parse_number_in_place(std::span<char>(own));
+    } catch (const quiz_failure& e) {
+        if (value || e.what() != failure_cause(failure_kind::unreadable_number, quote_answer(text)))
+            fail("read over its own bytes, it fails otherwise", e.what());
+    }
+    if (!same(in_place, value)) fail("read over its own bytes, it reads differently");
 
     if (value) {
         char buffer[max_display_length];
