@@ -23,9 +23,8 @@ if(EXISTS "${QUIZ_GTEST_SOURCE_DIR}/CMakeLists.txt")
   message(STATUS "GoogleTest: built from ${QUIZ_GTEST_SOURCE_DIR}")
   set(BUILD_GMOCK OFF CACHE BOOL "")
   set(INSTALL_GTEST OFF CACHE BOOL "")
-  # GoogleTest is built with its own warning options, not the program's.
-  get_directory_property(quiz_saved_options COMPILE_OPTIONS)
-  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${quiz_sanitizers}")
+  # GoogleTest keeps its own warning options (the project's are on
+  # quiz_warnings) and gets the sanitizers' options, which are the
+  # folder's; SYSTEM keeps its headers' warnings out of the tests'.
   add_subdirectory("${QUIZ_GTEST_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
-  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${quiz_saved_options}")
 endif()
