@@ -25,6 +25,11 @@ if(EXISTS "${QUIZ_GTEST_SOURCE_DIR}/CMakeLists.txt")
   set(INSTALL_GTEST OFF CACHE BOOL "")
   # GoogleTest keeps its own warning options (the project's are on
   # quiz_warnings) and gets the sanitizers' options, which are the
-  # folder's; SYSTEM keeps its headers' warnings out of the tests'.
-  add_subdirectory("${QUIZ_GTEST_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  # folder's; SYSTEM keeps its headers' warnings out of the tests'. Its
+  # warnings are not the project's errors: g++ 12 warns falsely in its
+  # string code for 32-bit targets (-Wrestrict).
+  block()
+    set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
+    add_subdirectory("${QUIZ_GTEST_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  endblock()
 endif()
