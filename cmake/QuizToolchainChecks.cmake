@@ -206,137 +206,39 @@ int main(int argc, char** argv)
     return name[0] == 'p' ? 0 : 1;
 }
 ]])
+    set(fortified FALSE)
     foreach(level IN ITEMS 3 2)
       string(CONFIGURE "${fortify_source}" source @ONLY)
       # With the libraries the stack protector needed, else with libssp,
       # where MinGW-w64's checked copies are.
-      foreach(with IN ITEMS "" ssp)
-        if(with STREQUAL "ssp" AND "ssp" IN_LIST libraries)
-          continue()
+      foreach(with IN ITEMS none ssp)
+        set(extra "")
+        if(with STREQUAL "ssp")
+          if("ssp" IN_LIST libraries)
+            continue()
+          endif()
+          set(extra ssp)
         endif()
-        set(var QUIZ_TAKES_FORTIFY_SOURCE_${level}${with})
+        set(var QUIZ_TAKES_FORTIFY_SOURCE_${level}_${with})
         cmake_push_check_state(RESET)
         set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level} ${quiz_fatal_compile_warnings}")
-        set(CMAKE_REQUIRED_LIBRARIES ${libraries} ${with})
+        set(CMAKE_REQUIRED_LIBRARIES ${libraries} ${extra})
         set(CMAKE_REQUIRED_QUIET ON)
         check_cxx_source_compiles("${source}" ${var})
+        list(TRANSFORM CMAKE_REQUIRED_LIBRARIES PREPEND " -l" OUTPUT_VARIABLE shown)
+        list(JOIN shown "" shown)
         cmake_pop_check_state()
         if(${var})
-          message(STATUS "Links with -D_FORTIFY_SOURCE=${level} ${libraries} ${with}: yes")
+          message(STATUS "Links with -D_FORTIFY_SOURCE=${level}${shown}: yes")
           list(APPEND compile -U_FORTIFY_SOURCE
                $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=${level}>)
-          list(APPEND libraries ${with})
+          list(APPEND libraries ${extra})
+          set(fortified TRUE)
           break()
         endif()
-        message(STATUS "Links with -D_FORTIFY_SOURCE=${level} ${libraries} ${with}: no")
+        message(STATUS "Links with -D_FORTIFY_SOURCE=${level}${shown}: no")
       endforeach()
-      if(${var})
-        break()
-      endif()
-    endforeach()
-  endif()
-  set(${compile_var} ${compile} PARENT_SCOPE)
-  set(${link_var} ${link} PARENT_SCOPE)
-endfunction()
-
-# The hardening options of Debian's hardening=+all that this toolchain
-# takes: compile_var gets the compile options, link_var the link options,
-# libraries_var the libraries they need (MinGW's stack protector and
-# _FORTIFY_SOURCE call into libssp).
-#   -fstack-protector-strong   a guard value before the return address of
-#                              every function with a local array or address
-#   -D_FORTIFY_SOURCE=3 or 2   checked copies where the size is known; 3 where
-#                              the C library has it (glibc 2.34 and later),
-#                              else 2; in optimized builds only, since it
-#                              works from what the optimizer knows
-#   -fstack-clash-protection   large stack allocations probed page by page
-#   -fcf-protection            x86's indirect branch tracking and shadow stack
-#                              marks (the compiler refuses it elsewhere)
-#   -Wformat -Werror=format-security
-#                              no printf-like call with a format that is not
-#                              a literal and no arguments
-#   -z relro -z now            relocations resolved at start, then read-only
-function(quiz_choose_hardening compile_var link_var libraries_var)
-  set(compile "")
-  set(link "")
-  set(libraries "")
-  set(all_compile -fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat -Werror=format-security)
-  set(all_link "")
-  if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
-    set(all_link -Wl,-z,relro -Wl,-z,now)
-  endif()
-  # All at once first: one probe settles the usual toolchains (x86
-  # Linux), where every option is taken; elsewhere each is tried alone.
-  quiz_check_options(QUIZ_TAKES_ALL_HARDENING "${all_compile}" "${all_link}")
-  if(QUIZ_TAKES_ALL_HARDENING)
-    set(compile ${all_compile})
-    set(link ${all_link})
-  else()
-    foreach(option IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-protection)
-      string(MAKE_C_IDENTIFIER "QUIZ_TAKES_${option}" var)
-      quiz_check_options(${var} "${option}" "")
-      if(NOT ${var} AND option STREQUAL "-fstack-protector-strong")
-        string(MAKE_C_IDENTIFIER "QUIZ_TAKES_${option}_ssp" var)
-        quiz_check_options(${var} "${option}" "" ssp)
-        if(${var})
-          set(libraries ssp)
-        endif()
-      endif()
-      if(${var})
-        list(APPEND compile ${option})
-      endif()
-    endforeach()
-    # Together: without -Wformat, -Wformat-security is ignored with a warning.
-    quiz_check_options(QUIZ_TAKES_FORMAT_SECURITY "-Wformat;-Werror=format-security" "")
-    if(QUIZ_TAKES_FORMAT_SECURITY)
-      list(APPEND compile -Wformat -Werror=format-security)
-    endif()
-    if(all_link)
-      quiz_check_options(QUIZ_LINKS_RELRO_NOW "" "${all_link}")
-      if(QUIZ_LINKS_RELRO_NOW)
-        set(link ${all_link})
-      endif()
-    endif()
-  endif()
-
-  # _FORTIFY_SOURCE: glibc's headers report the level they apply in
-  # __USE_FORTIFY_LEVEL (2 when asked for 3 before glibc 2.34); other C
-  # libraries (MinGW-w64) apply it without saying, and the probe only has
-  # to link: MinGW-w64's checked copies are in libssp. The
-  # compiler or the user's flags may define it already, so it is undefined
-  # first; a user's own -D_FORTIFY_SOURCE in CMAKE_CXX_FLAGS is left alone.
-  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
-    foreach(level IN ITEMS 3 2)
-      set(var QUIZ_TAKES_FORTIFY_SOURCE_${level})
-      cmake_push_check_state(RESET)
-      set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level} ${quiz_fatal_compile_warnings}")
-      set(CMAKE_REQUIRED_LIBRARIES ${libraries})
-      set(CMAKE_REQUIRED_QUIET ON)
-      string(CONFIGURE [[
-#include <cstring>
-#if defined(__USE_FORTIFY_LEVEL) && __USE_FORTIFY_LEVEL < @level@
-#error the C library fortifies at a lower level
-#endif
-#if defined(__GLIBC__) && !defined(__USE_FORTIFY_LEVEL)
-#error the C library does not fortify
-#endif
-int main(int argc, char** argv)
-{
-    char name[8];
-    std::strcpy(name, argc > 5 ? argv[0] : "probe");
-    return name[0] == 'p' ? 0 : 1;
-}
-]] source @ONLY)
-      check_cxx_source_compiles("${source}" ${var})
-      cmake_pop_check_state()
-      if(${var})
-        message(STATUS "Compiles with -D_FORTIFY_SOURCE=${level}: yes")
-      else()
-        message(STATUS "Compiles with -D_FORTIFY_SOURCE=${level}: no")
-      endif()
-      if(${var})
-        list(APPEND compile -U_FORTIFY_SOURCE
-             $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=${level}>)
+      if(fortified)
         break()
       endif()
     endforeach()
