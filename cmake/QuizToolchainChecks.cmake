@@ -312,3 +312,34 @@ int main()
     message(STATUS "std::from_chars reads double: no")
   endif()
 endfunction()
+
+# Sets `result` to the link option that makes the x87 unit round every
+# result to a double's 53 bits (-mpc64), where doubles are computed in its
+# 64-bit-mantissa registers (FLT_EVAL_METHOD 2: 32-bit x86 without SSE2,
+# as Debian builds for i386), and to nothing elsewhere. There a product
+# such as 95729271094702 * 1e14 is rounded twice, to 64 bits and then to
+# 53, and the exact fast path of the decimal readers (fast_float 3's, and
+# libstdc++'s from_chars built on it) can come out one unit in the last
+# place off; with the precision set at start, as IEEE 754 double
+# arithmetic has it, the x87 code rounds once.
+function(quiz_choose_x87_precision result)
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles([[
+#include <cfloat>
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 2
+#error doubles are not computed in extended precision
+#endif
+int main() {}
+]] QUIZ_X87_EXTENDED_PRECISION)
+  cmake_pop_check_state()
+  set(${result} "" PARENT_SCOPE)
+  if(QUIZ_X87_EXTENDED_PRECISION)
+    quiz_check_options(QUIZ_LINKS_MPC64 "" "-mpc64")
+    if(QUIZ_LINKS_MPC64)
+      set(${result} -mpc64 PARENT_SCOPE)
+    else()
+      message(WARNING "Doubles are computed in the x87 unit's extended precision and ${CMAKE_CXX_COMPILER} does not link with -mpc64: some decimals may be read one unit in the last place off")
+    endif()
+  endif()
+endfunction()
