@@ -1,6 +1,8 @@
-# Thin wrapper over CMake. `make` builds build/even-odd-quiz; it needs a
-# C++20 compiler and CMake, nothing else.
-BUILD ?= build
+# A thin layer over CMakePresets.json, where every configuration is named
+# once: each target below configures, builds and tests one preset, in the
+# preset's folder (build/ for the default one, build-<preset>/ for the
+# others). `make` builds build/even-odd-quiz; it needs a C++20 compiler
+# and CMake 3.25, nothing else.
 CMAKE_FLAGS ?=
 # Jobs: one per processor, two where the count cannot be found.
 ifeq ($(origin JOBS),undefined)
@@ -8,65 +10,88 @@ JOBS := $(shell nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || sy
 endif
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all configure run install test test-sanitize test-libcxx test-cross fuzz bench unicode-tables clean
+.PHONY: all configure run install test test-from-chars test-sanitize test-libcxx host test-cross fuzz bench \
+	unicode-tables clean
 
-# $(call configure,DIR,OPTIONS) configures DIR with OPTIONS and CMAKE_FLAGS
-# the first time, and again whenever these differ from what DIR was last
-# configured with (DIR/cmake-flags), so flags given on the command line
-# always take effect. A value once set stays in DIR's cache until it is
-# set again or DIR is removed (`make clean`).
+# $(call configure,PRESET,DIR,OPTIONS) configures DIR, the folder of
+# PRESET, with OPTIONS and CMAKE_FLAGS the first time, and again whenever
+# these differ from what DIR was last configured with (DIR/cmake-flags),
+# so flags given on the command line always reach DIR's cache. A value
+# once set stays in the cache until it is set again or DIR is removed
+# (`make clean`); the preset's own values are set again each time.
 define configure
-@flags='$(2) $(subst ','\'',$(CMAKE_FLAGS))'; \
-	if [ ! -f $(1)/CMakeCache.txt ] || [ "$$flags" != "$$(cat $(1)/cmake-flags 2>/dev/null)" ]; then \
-		echo "cmake -S . -B $(1) $$flags"; \
-		cmake -S . -B $(1) $(2) $(CMAKE_FLAGS) && printf '%s\n' "$$flags" >$(1)/cmake-flags; \
+@flags='$(3) $(subst ','\'',$(CMAKE_FLAGS))'; \
+	if [ ! -f $(2)/CMakeCache.txt ] || [ "$$flags" != "$$(cat $(2)/cmake-flags 2>/dev/null)" ]; then \
+		echo "cmake --preset $(1) $$flags"; \
+		cmake --preset $(1) $(3) $(CMAKE_FLAGS) && printf '%s\n' "$$flags" >$(2)/cmake-flags; \
 	fi
 endef
 
 all: configure
-	cmake --build $(BUILD) -j $(JOBS) --target even-odd-quiz
+	cmake --build --preset program -j $(JOBS)
 
 configure:
-	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
+	$(call configure,default,build)
 
 run: all
-	./$(BUILD)/even-odd-quiz
+	./build/even-odd-quiz
 
 # Installs the program to $(PREFIX)/bin and its manual page to
 # $(PREFIX)/share/man/man1, under $(DESTDIR) when that is set.
 PREFIX ?= /usr/local
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 # Needs GoogleTest; says so in one line where it is missing.
 test: configure
-	@if [ -f $(BUILD)/test-libraries-missing ]; then cat $(BUILD)/test-libraries-missing >&2; exit 1; fi
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if [ -f build/test-libraries-missing ]; then cat build/test-libraries-missing >&2; exit 1; fi
+	cmake --build --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS)
+
+# The number tests again, decimals read with std::from_chars instead of
+# fast_float.
+test-from-chars:
+	$(call configure,from-chars,build-from-chars)
+	cmake --build --preset from-chars -j $(JOBS)
+	ctest --preset from-chars -j $(JOBS)
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_SANITIZE=ON)
-	cmake --build build-sanitize -j $(JOBS)
-	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	$(call configure,sanitize,build-sanitize)
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 # Every test but the ICU cross-check, built with clang and LLVM's C++
 # library libc++ (what a macOS build meets), GoogleTest built from source.
 test-libcxx:
-	$(call configure,build-libcxx,-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON)
-	cmake --build build-libcxx -j $(JOBS)
-	ctest --test-dir build-libcxx --output-on-failure -j $(JOBS)
+	$(call configure,libcxx,build-libcxx)
+	cmake --build --preset libcxx -j $(JOBS)
+	ctest --preset libcxx -j $(JOBS)
+
+# The build machine's program and end-to-end harness (build-host/), which
+# every cross target's tests run. Built under a lock, so that test-cross
+# runs for several targets at once build it one after the other (the
+# later ones then find it done) and only read it after; no other target
+# writes there.
+host:
+	@mkdir -p build-host
+	flock build-host/.lock $(MAKE) host-locked
+
+.PHONY: host-locked
+host-locked:
+	$(call configure,host,build-host)
+	cmake --build --preset host -j $(JOBS)
 
 # The unit tests, built for TARGET (a toolchain file in
-# cmake/toolchains/), under its emulator; then the end-to-end tests of
-# the host build against TARGET's program, under the same emulator.
-#   make test-cross TARGET=aarch64-linux-gnu   (or s390x-linux-gnu, x86_64-w64-mingw32)
+# cmake/toolchains/ and a preset of that name), under its emulator; then
+# the end-to-end tests of build-host's harness against TARGET's program,
+# under the same emulator. Each TARGET writes only build-$(TARGET)/.
+#   make test-cross TARGET=aarch64-linux-gnu   (the presets list the others)
 TARGET ?= aarch64-linux-gnu
-test-cross: configure
-	cmake --build $(BUILD) -j $(JOBS) --target dialogue_test interaction_test hostile_input_test
-	$(call configure,build-$(TARGET),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/$(TARGET).cmake -DCMAKE_BUILD_TYPE=Release -DQUIZ_HOST_TESTS_DIR=$(abspath $(BUILD))/tests -DQUIZ_REFERENCE_PROGRAM=$(abspath $(BUILD))/even-odd-quiz)
-	cmake --build build-$(TARGET) -j $(JOBS)
-	ctest --test-dir build-$(TARGET) --output-on-failure -j $(JOBS)
+test-cross: host
+	$(call configure,$(TARGET),build-$(TARGET))
+	cmake --build --preset $(TARGET) -j $(JOBS)
+	ctest --preset $(TARGET) -j $(JOBS)
 
 # Runs each fuzz target for FUZZ_SECONDS on top of its committed corpus,
 # built with the first clang++ found that has libFuzzer (or FUZZ_CXX).
@@ -74,14 +99,14 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	$(if $(FUZZ_CXX),,$(eval FUZZ_CXX := $(shell tests/fuzz/find_clang.sh)))
 	@test -n "$(FUZZ_CXX)"
-	$(call configure,build-fuzz,-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON -DBUILD_TESTING=OFF)
-	cmake --build build-fuzz -j $(JOBS)
+	$(call configure,fuzz,build-fuzz,-DCMAKE_CXX_COMPILER=$(FUZZ_CXX))
+	cmake --build --preset fuzz -j $(JOBS)
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
 
 # Micro-benchmarks and whole-program measurements, printed as ratios.
 bench:
-	$(call configure,build-bench,-DCMAKE_BUILD_TYPE=Release -DQUIZ_BENCH=ON -DBUILD_TESTING=OFF)
-	cmake --build build-bench -j $(JOBS)
+	$(call configure,bench,build-bench)
+	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh build-bench
 
 # Regenerates src/unicode_data.inc, the tables of src/unicode_table.cpp, from the pinned Unicode
@@ -90,4 +115,4 @@ unicode-tables:
 	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
 
 clean:
-	rm -rf $(BUILD) build-*
+	rm -rf build build-*

@@ -23,9 +23,13 @@ if(EXISTS "${QUIZ_GTEST_SOURCE_DIR}/CMakeLists.txt")
   message(STATUS "GoogleTest: built from ${QUIZ_GTEST_SOURCE_DIR}")
   set(BUILD_GMOCK OFF CACHE BOOL "")
   set(INSTALL_GTEST OFF CACHE BOOL "")
-  # GoogleTest is built with its own warning options, not the program's.
-  get_directory_property(quiz_saved_options COMPILE_OPTIONS)
-  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${quiz_sanitizers}")
-  add_subdirectory("${QUIZ_GTEST_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
-  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${quiz_saved_options}")
+  # GoogleTest keeps its own warning options (the project's are on
+  # quiz_warnings) and gets the sanitizers' options, which are the
+  # folder's; SYSTEM keeps its headers' warnings out of the tests'. Its
+  # warnings are not the project's errors: g++ 12 warns falsely in its
+  # string code for 32-bit targets (-Wrestrict).
+  block()
+    set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
+    add_subdirectory("${QUIZ_GTEST_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  endblock()
 endif()

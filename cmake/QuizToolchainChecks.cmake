@@ -1,34 +1,47 @@
 # Checks of what the C++ toolchain can do, each made by building a small
-# program rather than assumed from the platform's name.
+# program rather than assumed from the platform's name. Every check saves
+# the caller's CMAKE_REQUIRED_* settings and puts them back after
+# (cmake_push_check_state), so none leaks into another.
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
+include(CheckCXXSourceRuns)
+include(CMakePushCheckState)
 
 # A program that throws and catches, as the quiz does at every end of
-# input: a link that breaks exceptions should not pass for a working one.
+# input, and copies into a stack buffer, so that the stack protector and
+# _FORTIFY_SOURCE have something to guard. Where the probe can run (not
+# when cross compiling) it must also exit with status 0, so a link that
+# breaks exceptions (an unwinder that cannot find the tables) fails here.
 set(quiz_probe_source [[
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
-int main(int argc, char**)
+int main(int argc, char** argv)
 {
+    char name[64] = "";
+    std::strncpy(name, argc > 0 ? argv[0] : "", sizeof name - 1);
     try {
         if (argc > 0) throw std::runtime_error("probe");
     } catch (const std::exception& error) {
         std::puts(error.what());
+        return std::strlen(name) < sizeof name ? 0 : 1;
     }
+    return 1;
 }
 ]])
 
 # Linkers warn about options they ignore (GNU ld on aarch64 ignores
-# -z pack-relative-relocs); with this the warning fails the link.
+# -z pack-relative-relocs, MinGW's ld ignores -z relro); with this the
+# warning fails the link.
 if(NOT DEFINED CACHE{QUIZ_FATAL_LINK_WARNINGS})
   set(quiz_fatal "")
   foreach(candidate IN ITEMS -Wl,--fatal-warnings -Wl,-fatal_warnings)
     string(MAKE_C_IDENTIFIER "QUIZ_LINKS_${candidate}" quiz_var)
+    cmake_push_check_state(RESET)
     set(CMAKE_REQUIRED_LINK_OPTIONS ${candidate})
     set(CMAKE_REQUIRED_QUIET ON)
     check_cxx_source_compiles("${quiz_probe_source}" ${quiz_var})
-    unset(CMAKE_REQUIRED_LINK_OPTIONS)
-    unset(CMAKE_REQUIRED_QUIET)
+    cmake_pop_check_state()
     if(${quiz_var})
       set(quiz_fatal ${candidate})
       break()
@@ -37,19 +50,41 @@ if(NOT DEFINED CACHE{QUIZ_FATAL_LINK_WARNINGS})
   set(QUIZ_FATAL_LINK_WARNINGS "${quiz_fatal}" CACHE INTERNAL "The linker option that makes its warnings errors")
 endif()
 
+# The compiler's option that makes its warnings errors, so that an option
+# it only warns about ("not supported for this target") counts as missing.
+if(MSVC)
+  set(quiz_fatal_compile_warnings /WX)
+else()
+  set(quiz_fatal_compile_warnings -Werror)
+endif()
+
 # Sets `result` (cached under that name) to whether the probe program
 # compiles with `compile_options` and links with `link_options` (both
-# lists), the linker's warnings fatal.
+# lists), with the compiler's and the linker's warnings fatal, and, where
+# it can run here (not when cross compiling), whether it runs and exits
+# with status 0. `libraries` (optional, a list) are linked after it.
 function(quiz_check_options result compile_options link_options)
+  cmake_push_check_state(RESET)
   list(JOIN compile_options " " CMAKE_REQUIRED_FLAGS)
+  string(APPEND CMAKE_REQUIRED_FLAGS " ${quiz_fatal_compile_warnings}")
   set(CMAKE_REQUIRED_LINK_OPTIONS ${QUIZ_FATAL_LINK_WARNINGS} ${compile_options} ${link_options})
+  set(CMAKE_REQUIRED_LIBRARIES ${ARGN})
   set(CMAKE_REQUIRED_QUIET ON)
-  check_cxx_source_compiles("${quiz_probe_source}" ${result})
-  list(JOIN CMAKE_REQUIRED_LINK_OPTIONS " " tried)
-  if(${result})
-    message(STATUS "Links with ${tried}: yes")
+  if(CMAKE_CROSSCOMPILING)
+    check_cxx_source_compiles("${quiz_probe_source}" ${result})
+    set(how "Links")
   else()
-    message(STATUS "Links with ${tried}: no")
+    check_cxx_source_runs("${quiz_probe_source}" ${result})
+    set(how "Links and runs")
+  endif()
+  list(JOIN CMAKE_REQUIRED_LINK_OPTIONS " " tried)
+  list(TRANSFORM CMAKE_REQUIRED_LIBRARIES PREPEND " -l" OUTPUT_VARIABLE quiz_libraries)
+  list(JOIN quiz_libraries "" quiz_libraries)
+  cmake_pop_check_state()
+  if(${result})
+    message(STATUS "${how} with ${tried}${quiz_libraries}: yes")
+  else()
+    message(STATUS "${how} with ${tried}${quiz_libraries}: no")
   endif()
 endfunction()
 
@@ -89,6 +124,130 @@ function(quiz_choose_link kind_var compile_var link_var)
   set(${link_var} ${link} PARENT_SCOPE)
 endfunction()
 
+# The hardening options of Debian's hardening=+all that this toolchain
+# takes: compile_var gets the compile options, link_var the link options,
+# libraries_var the libraries they need (MinGW's stack protector and
+# _FORTIFY_SOURCE call into libssp).
+#   -fstack-protector-strong   a guard value before the return address of
+#                              every function with a local array or address
+#   -D_FORTIFY_SOURCE=3 or 2   checked copies where the size is known; 3 where
+#                              the C library has it (glibc 2.34 and later),
+#                              else 2; in optimized builds only, since it
+#                              works from what the optimizer knows
+#   -fstack-clash-protection   large stack allocations probed page by page
+#   -fcf-protection            x86's indirect branch tracking and shadow stack
+#                              marks (the compiler refuses it elsewhere)
+#   -Wformat -Werror=format-security
+#                              no printf-like call with a format that is not
+#                              a literal and no arguments
+#   -z relro -z now            relocations resolved at start, then read-only
+function(quiz_choose_hardening compile_var link_var libraries_var)
+  set(compile "")
+  set(link "")
+  set(libraries "")
+  set(all_compile -fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat -Werror=format-security)
+  set(all_link "")
+  if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    set(all_link -Wl,-z,relro -Wl,-z,now)
+  endif()
+  # All at once first: one probe settles the usual toolchains (x86
+  # Linux), where every option is taken; elsewhere each is tried alone.
+  quiz_check_options(QUIZ_TAKES_ALL_HARDENING "${all_compile}" "${all_link}")
+  if(QUIZ_TAKES_ALL_HARDENING)
+    set(compile ${all_compile})
+    set(link ${all_link})
+  else()
+    foreach(option IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+      string(MAKE_C_IDENTIFIER "QUIZ_TAKES_${option}" var)
+      quiz_check_options(${var} "${option}" "")
+      if(NOT ${var} AND option STREQUAL "-fstack-protector-strong")
+        string(MAKE_C_IDENTIFIER "QUIZ_TAKES_${option}_ssp" var)
+        quiz_check_options(${var} "${option}" "" ssp)
+        if(${var})
+          set(libraries ssp)
+        endif()
+      endif()
+      if(${var})
+        list(APPEND compile ${option})
+      endif()
+    endforeach()
+    # Together: without -Wformat, -Wformat-security is ignored with a warning.
+    quiz_check_options(QUIZ_TAKES_FORMAT_SECURITY "-Wformat;-Werror=format-security" "")
+    if(QUIZ_TAKES_FORMAT_SECURITY)
+      list(APPEND compile -Wformat -Werror=format-security)
+    endif()
+    if(all_link)
+      quiz_check_options(QUIZ_LINKS_RELRO_NOW "" "${all_link}")
+      if(QUIZ_LINKS_RELRO_NOW)
+        set(link ${all_link})
+      endif()
+    endif()
+  endif()
+
+  # _FORTIFY_SOURCE: glibc's headers report the level they apply in
+  # __USE_FORTIFY_LEVEL (2 when asked for 3 before glibc 2.34); other C
+  # libraries (MinGW-w64) apply it without saying, and the probe only has
+  # to link: MinGW-w64's checked copies are in libssp. The
+  # compiler or the user's flags may define it already, so it is undefined
+  # first; a user's own -D_FORTIFY_SOURCE in CMAKE_CXX_FLAGS is left alone.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    set(fortify_source [[
+#include <cstring>
+#if defined(__USE_FORTIFY_LEVEL) && __USE_FORTIFY_LEVEL < @level@
+#error the C library fortifies at a lower level
+#endif
+#if defined(__GLIBC__) && !defined(__USE_FORTIFY_LEVEL)
+#error the C library does not fortify
+#endif
+int main(int argc, char** argv)
+{
+    char name[8];
+    std::strcpy(name, argc > 5 ? argv[0] : "probe");
+    return name[0] == 'p' ? 0 : 1;
+}
+]])
+    set(fortified FALSE)
+    foreach(level IN ITEMS 3 2)
+      string(CONFIGURE "${fortify_source}" source @ONLY)
+      # With the libraries the stack protector needed, else with libssp,
+      # where MinGW-w64's checked copies are.
+      foreach(with IN ITEMS none ssp)
+        set(extra "")
+        if(with STREQUAL "ssp")
+          if("ssp" IN_LIST libraries)
+            continue()
+          endif()
+          set(extra ssp)
+        endif()
+        set(var QUIZ_TAKES_FORTIFY_SOURCE_${level}_${with})
+        cmake_push_check_state(RESET)
+        set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level} ${quiz_fatal_compile_warnings}")
+        set(CMAKE_REQUIRED_LIBRARIES ${libraries} ${extra})
+        set(CMAKE_REQUIRED_QUIET ON)
+        check_cxx_source_compiles("${source}" ${var})
+        list(TRANSFORM CMAKE_REQUIRED_LIBRARIES PREPEND " -l" OUTPUT_VARIABLE shown)
+        list(JOIN shown "" shown)
+        cmake_pop_check_state()
+        if(${var})
+          message(STATUS "Links with -D_FORTIFY_SOURCE=${level}${shown}: yes")
+          list(APPEND compile -U_FORTIFY_SOURCE
+               $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=${level}>)
+          list(APPEND libraries ${extra})
+          set(fortified TRUE)
+          break()
+        endif()
+        message(STATUS "Links with -D_FORTIFY_SOURCE=${level}${shown}: no")
+      endforeach()
+      if(fortified)
+        break()
+      endif()
+    endforeach()
+  endif()
+  set(${compile_var} ${compile} PARENT_SCOPE)
+  set(${link_var} ${link} PARENT_SCOPE)
+  set(${libraries_var} ${libraries} PARENT_SCOPE)
+endfunction()
+
 # The sanitizer options, for compiling and linking alike: AddressSanitizer
 # and UndefinedBehaviorSanitizer where both link, else the one that does;
 # a configure error when neither does, since a build asked to be
@@ -107,10 +266,33 @@ function(quiz_choose_sanitizers result)
   message(FATAL_ERROR "QUIZ_SANITIZE: ${CMAKE_CXX_COMPILER} links with neither AddressSanitizer nor UndefinedBehaviorSanitizer")
 endfunction()
 
+# The sanitizers the fuzz targets run with, set in `result`; a configure
+# error when the compiler does not link a libFuzzer target with them.
+function(quiz_choose_fuzzer result)
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
+  cmake_push_check_state(RESET)
+  list(JOIN sanitizers " " CMAKE_REQUIRED_FLAGS)
+  string(APPEND CMAKE_REQUIRED_FLAGS " -fsanitize=fuzzer")
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer ${sanitizers})
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles([[
+#include <cstddef>
+#include <cstdint>
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
+]] QUIZ_LINKS_LIBFUZZER)
+  cmake_pop_check_state()
+  if(NOT QUIZ_LINKS_LIBFUZZER)
+    message(FATAL_ERROR "The fuzz targets need libFuzzer with ASan and UBSan, which ${CMAKE_CXX_COMPILER} does not link "
+                        "(Debian: clang-14 libclang-rt-14-dev; AppleClang has no libFuzzer)")
+  endif()
+  set(${result} ${sanitizers} PARENT_SCOPE)
+endfunction()
+
 # Sets `result` (cached) to whether std::from_chars reads a double. libc++
 # declares it deleted before release 20, and Apple's SDKs mark it
 # unavailable before macOS 26, so a program using it does not compile.
 function(quiz_from_chars_reads_double result)
+  cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles([[
 #include <charconv>
@@ -123,9 +305,41 @@ int main()
     return error == std::errc{} && end == text + 3 && value == 2.5 ? 0 : 1;
 }
 ]] ${result})
+  cmake_pop_check_state()
   if(${result})
     message(STATUS "std::from_chars reads double: yes")
   else()
     message(STATUS "std::from_chars reads double: no")
+  endif()
+endfunction()
+
+# Sets `result` to the link option that makes the x87 unit round every
+# result to a double's 53 bits (-mpc64), where doubles are computed in its
+# 64-bit-mantissa registers (FLT_EVAL_METHOD 2: 32-bit x86 without SSE2,
+# as Debian builds for i386), and to nothing elsewhere. There a product
+# such as 95729271094702 * 1e14 is rounded twice, to 64 bits and then to
+# 53, and the exact fast path of the decimal readers (fast_float 3's, and
+# libstdc++'s from_chars built on it) can come out one unit in the last
+# place off; with the precision set at start, as IEEE 754 double
+# arithmetic has it, the x87 code rounds once.
+function(quiz_choose_x87_precision result)
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles([[
+#include <cfloat>
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 2
+#error doubles are not computed in extended precision
+#endif
+int main() {}
+]] QUIZ_X87_EXTENDED_PRECISION)
+  cmake_pop_check_state()
+  set(${result} "" PARENT_SCOPE)
+  if(QUIZ_X87_EXTENDED_PRECISION)
+    quiz_check_options(QUIZ_LINKS_MPC64 "" "-mpc64")
+    if(QUIZ_LINKS_MPC64)
+      set(${result} -mpc64 PARENT_SCOPE)
+    else()
+      message(WARNING "Doubles are computed in the x87 unit's extended precision and ${CMAKE_CXX_COMPILER} does not link with -mpc64: some decimals may be read one unit in the last place off")
+    endif()
   endif()
 endfunction()

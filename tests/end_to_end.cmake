@@ -23,9 +23,10 @@ if(NOT CMAKE_CROSSCOMPILING)
   add_library(run_program STATIC run_program.cpp)
   target_compile_definitions(run_program PRIVATE QUIZ_PROGRAM="$<TARGET_FILE:even-odd-quiz>")
   target_link_libraries(run_program PUBLIC GTest::gtest)
-  # The tests take the report lines and the line-end constant from the
-  # program's own headers.
+  # The tests take the report lines and sizes from the program's own
+  # headers.
   target_include_directories(run_program PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(run_program PRIVATE quiz_warnings)
   # openpty and login_tty: in libutil on glibc, in the C library elsewhere.
   include(CheckLibraryExists)
   check_library_exists(util openpty "" QUIZ_OPENPTY_IN_LIBUTIL)
@@ -36,7 +37,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 
   foreach(test_name IN LISTS quiz_end_to_end_tests)
     add_executable(${test_name} ${test_name}.cpp)
-    target_link_libraries(${test_name} PRIVATE run_program GTest::gtest_main)
+    target_link_libraries(${test_name} PRIVATE run_program quiz_warnings GTest::gtest_main)
     add_dependencies(${test_name} even-odd-quiz)
     gtest_discover_tests(${test_name} TEST_PREFIX "${test_name}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 60 LABELS end_to_end)
@@ -54,19 +55,4 @@ else()
   else()
     message(STATUS "The end-to-end tests are left out: they need a host build's harness, QUIZ_HOST_TESTS_DIR")
   endif()
-endif()
-
-# The kind of link chosen for the program, checked in its ELF headers (the
-# check reads ELF only: Linux and the BSDs, not macOS or Windows).
-include(CheckIncludeFileCXX)
-check_include_file_cxx(elf.h QUIZ_HAVE_ELF_H)
-if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND QUIZ_HAVE_ELF_H)
-  add_executable(static_pie_test static_pie_test.cpp)
-  target_compile_definitions(static_pie_test PRIVATE QUIZ_PROGRAM="$<TARGET_FILE:even-odd-quiz>"
-                                                     QUIZ_LINK_KIND="${QUIZ_LINK_KIND}")
-  target_link_libraries(static_pie_test PRIVATE GTest::gtest_main)
-  add_dependencies(static_pie_test even-odd-quiz)
-  gtest_discover_tests(static_pie_test DISCOVERY_TIMEOUT 60 ${quiz_discovery})
-else()
-  message(STATUS "static_pie_test is left out: the program is not an ELF file or <elf.h> is missing")
 endif()

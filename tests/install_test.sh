@@ -4,9 +4,9 @@
 # and its manual page; the installed program plays one turn; the page
 # formats without a single warning.
 # Usage: install_test.sh CMAKE BUILD_DIR PROGRAM_NAME [LAUNCHER...]
-# PROGRAM_NAME is the program's file name (even-odd-quiz, or
-# even-odd-quiz.exe for Windows); the installed program runs under
-# LAUNCHER (the emulator of a cross build) when one is given.
+# PROGRAM_NAME is the program's file name as the build made it (the test is
+# run for POSIX targets only, so even-odd-quiz); the installed program runs
+# under LAUNCHER (the emulator of a cross build) when one is given.
 # Exits 77 (skipped) when groff is missing, after every other check passed.
 set -eu
 cmake=$1

@@ -1,5 +1,7 @@
 // The program's ELF headers show the kind of link the build chose for it
-// (QUIZ_LINK_KIND), read on the target itself:
+// (QUIZ_LINK_KIND), read on the target itself, and that kind is the one
+// expected of the platform where the build knows it in advance
+// (QUIZ_EXPECTED_LINK_KIND, empty where it does not):
 //   static-pie: position independent (type ET_DYN) with no program
 //     interpreter, so no dynamic loader runs before main; it relocates
 //     itself through its dynamic section;
@@ -74,6 +76,16 @@ TEST(ProgramBinary, IsTheKindOfLinkTheBuildChose)
         ASSERT_EQ(kind, "dynamic");
         EXPECT_TRUE(found.interpreter) << "no program interpreter: not dynamically linked";
     }
+}
+
+// The build chooses the kind by trying each on a small program, so a
+// mistake in those tries would quietly give another kind that passes the
+// test above.
+TEST(ProgramBinary, IsTheKindExpectedOfThePlatform)
+{
+    const std::string expected = QUIZ_EXPECTED_LINK_KIND;
+    if (expected.empty()) GTEST_SKIP() << "no kind of link is expected of this platform in advance";
+    EXPECT_EQ(std::string(QUIZ_LINK_KIND), expected);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Everything linked statically, the C++ and threads runtimes included, so
-# that each .exe runs alone, with no MinGW DLLs beside it.
+# Every program linked statically, the C++ and threads runtimes included,
+# so that each .exe, the tests' too, runs alone, with no MinGW DLLs beside
+# it. The program's own link is chosen as on every target (QUIZ_STATIC):
+# a static PIE is an ELF notion, so it comes out plainly static.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-# A static PIE is an ELF notion; the plain static link above stands for it.
-set(QUIZ_STATIC OFF CACHE BOOL "Link the program as a static PIE (it starts faster)")
 
 # The tests run under wine, in a prefix of the build's own, so that a
 # build starts from a clean one. The first run creates the prefix, which

@@ -17,8 +17,16 @@ corpora=$(cd "$(dirname "$0")" && pwd)/corpus
 work=$(mktemp -d "${TMPDIR:-/tmp}/quiz-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# The targets the build made, as tests/fuzz/CMakeLists.txt lists them.
+list=$build/tests/fuzz/fuzz-targets.txt
+if [[ ! -f $list ]]; then
+    echo "run.sh: $list is missing; build with -DQUIZ_FUZZ=ON first" >&2
+    exit 1
+fi
+mapfile -t targets <"$list"
+
 failed=()
-for target in parse_number_fuzz format_number_fuzz dialogue_fuzz; do
+for target in "${targets[@]}"; do
     program=$build/tests/fuzz/$target
     if [[ ! -x $program ]]; then
         echo "run.sh: $program is missing; build with -DQUIZ_FUZZ=ON first" >&2
