@@ -9,6 +9,7 @@ endif
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all configure run install test test-sanitize test-libcxx test-cross fuzz bench unicode-tables clean
+.PHONY: release release-test release-check
 
 # $(call configure,DIR,OPTIONS) configures DIR with OPTIONS and CMAKE_FLAGS
 # the first time, and again whenever these differ from what DIR was last
@@ -89,5 +90,22 @@ bench:
 unicode-tables:
 	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
 
+# dist/: the source archive, a static program for each Debian architecture
+# and for Windows, a Debian package and SHA256SUMS (cmake/release.sh).
+release:
+	JOBS=$(JOBS) cmake/release.sh build
+
+# Checks dist/: the checksums, the end-to-end tests against each archived
+# program under its emulator, lintian, installing and purging the package,
+# and a build from the source archive.
+release-test: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dialogue_test interaction_test hostile_input_test
+	JOBS=$(JOBS) cmake/release.sh test $(abspath $(BUILD))/tests
+
+# Builds a second release from a clone in another folder and compares it
+# with dist/.
+release-check:
+	JOBS=$(JOBS) cmake/release.sh check
+
 clean:
-	rm -rf $(BUILD) build-*
+	rm -rf $(BUILD) build-* dist
