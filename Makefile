@@ -104,7 +104,7 @@ release-test: configure
 
 # Builds a second release from a clone in another folder and compares it
 # with dist/.
-release-check:
+release-check: release
 	JOBS=$(JOBS) cmake/release.sh check
 
 clean:
