@@ -69,14 +69,15 @@ zip_dir() {
 # source archive for ARCH, stripped and installed under STAGE.
 build_program() {
     local arch=$1 toolchain=$2 stage=$3 dir=build-release-$1
+    local log=$dir/release.log
     local options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
     [ "$toolchain" = - ] || options+=(-DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/$toolchain.cmake")
     echo "== $arch"
-    rm -rf "$dir"
-    cmake -S "$src" -B "$dir" "${options[@]}" >"$dir.log" 2>&1 || { cat "$dir.log"; fail "$arch: configure failed"; }
-    grep "The program's link" "$dir.log"
-    cmake --build "$dir" -j "$jobs" --target even-odd-quiz >>"$dir.log" 2>&1 || { cat "$dir.log"; fail "$arch: build failed"; }
-    cmake --install "$dir" --strip --prefix "$stage" >>"$dir.log"
+    mkdir "$dir"
+    cmake -S "$src" -B "$dir" "${options[@]}" >"$log" 2>&1 || { cat "$log"; fail "$arch: configure failed"; }
+    grep "The program's link" "$log"
+    cmake --build "$dir" -j "$jobs" --target even-odd-quiz >>"$log" 2>&1 || { cat "$log"; fail "$arch: build failed"; }
+    cmake --install "$dir" --strip --prefix "$stage" >>"$log"
 }
 
 release_build() {
@@ -123,8 +124,8 @@ release_build() {
     mkdir build-release-deb
     tar -xzf "dist/$name.tar.gz" -C build-release-deb
     (cd "build-release-deb/$name" &&
-        DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc) >build-release-deb.log 2>&1 ||
-        { cat build-release-deb.log; fail "dpkg-buildpackage failed"; }
+        DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc) >build-release-deb/release.log 2>&1 ||
+        { cat build-release-deb/release.log; fail "dpkg-buildpackage failed"; }
     cp "build-release-deb/$deb" dist/
 
     (cd dist && sha256sum $(ls | grep -vx SHA256SUMS) >SHA256SUMS)
