@@ -137,7 +137,7 @@ release_build() {
 # end-to-end tests (TESTS, its tests folder) against PROGRAM run by
 # LAUNCHER; output in ARCHIVE_DIR.log, shown when a test fails.
 e2e() {
-    local tests=$1 log=$2.log program=$3 system=$4
+    local tests=$1 archive=${2##*/} log=$2.log program=$3 system=$4
     shift 4
     local filter=()
     if [ "$system" = Windows ]; then
@@ -151,10 +151,10 @@ e2e() {
             timeout 900 "$tests/$test_name" --gtest_brief=1 "${filter[@]}" >>"$log" 2>&1 || status=1
     done
     if [ "$status" -eq 0 ]; then
-        echo "end-to-end tests passed: $(basename "$2"): $(grep -o 'PASSED  \] [0-9]* tests' "$log" | awk '{s += $3} END {print s}') tests"
+        echo "end-to-end tests passed: $archive: $(grep -o 'PASSED  \] [0-9]* tests' "$log" | awk '{s += $3} END {print s}') tests"
     else
         cat "$log"
-        echo "end-to-end tests FAILED: $(basename "$2")"
+        echo "end-to-end tests FAILED: $archive"
     fi
     return "$status"
 }
@@ -185,9 +185,19 @@ release_test() {
     trap 'WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
     # Each program as shipped: unpacked from its archive, run by the
-    # end-to-end tests under its emulator, two archives at a time.
+    # end-to-end tests under its emulator, two archives at a time. The
+    # Windows program comes first, right after one game under wine has
+    # made wine's prefix and started its session: started with a test,
+    # these take longer than the test waits for a program.
     echo "== end-to-end tests of the archived programs"
     local entry arch toolchain qemu package runs=()
+    local wine=(env "WINEPREFIX=$work/wine" "$top/cmake/toolchains/wine-run.sh")
+    package=$name-windows-amd64
+    (cd "$work" && unzip -q "$top/dist/$package.zip")
+    [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "LICENSE README.md even-odd-quiz.exe " ] ||
+        fail "$package.zip holds other files: $(ls "$work/$package")"
+    play "${wine[@]}" "$work/$package/even-odd-quiz.exe"
+    runs+=("$work/$package $work/$package/even-odd-quiz.exe Windows ${wine[*]}")
     for entry in "${linux_targets[@]}"; do
         read -r arch toolchain qemu <<<"$entry"
         package=$name-linux-$arch
@@ -196,11 +206,6 @@ release_test() {
             fail "$package.tar.gz holds other files: $(ls "$work/$package")"
         runs+=("$work/$package $work/$package/even-odd-quiz Linux $([ "$qemu" = - ] || echo "qemu-$qemu")")
     done
-    package=$name-windows-amd64
-    (cd "$work" && unzip -q "$top/dist/$package.zip")
-    [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "LICENSE README.md even-odd-quiz.exe " ] ||
-        fail "$package.zip holds other files: $(ls "$work/$package")"
-    runs+=("$work/$package $work/$package/even-odd-quiz.exe Windows env WINEPREFIX=$work/wine $top/cmake/toolchains/wine-run.sh")
     local failed=0
     printf '%s\n' "${runs[@]}" | xargs -P "$jobs" -I{} sh -c "\"\$0\" e2e \"\$1\" {}" "$0" "$tests" || failed=1
     [ "$failed" -eq 0 ] || fail "end-to-end tests of an archived program failed"
