@@ -159,10 +159,11 @@ e2e() {
     return "$status"
 }
 
-# play PROGRAM: one game, 4 then even then n, byte for byte.
+# play PROGRAM: one game, 4 then even then n, its output byte for byte
+# (standard error is let through: wine writes there as it makes a prefix).
 play() {
     local out
-    out=$(printf '4\neven\nn\n' | "$@" 2>&1) || fail "$*: exit status $?"
+    out=$(printf '4\neven\nn\n' | "$@") || fail "$*: exit status $?"
     [ "$out" = "$(printf '%s\n' \
         'It is the time to see if we could do better 😃' \
         '--------------------' \
