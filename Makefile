@@ -102,9 +102,9 @@ release-test: configure
 	cmake --build $(BUILD) -j $(JOBS) --target dialogue_test interaction_test hostile_input_test
 	JOBS=$(JOBS) cmake/release.sh test $(abspath $(BUILD))/tests
 
-# Builds a second release from a clone in another folder and compares it
-# with dist/.
-release-check: release
+# Builds dist/ and, side by side, a second release from a clone in another
+# folder, and compares the two.
+release-check:
 	JOBS=$(JOBS) cmake/release.sh check
 
 clean:

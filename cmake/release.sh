@@ -4,8 +4,9 @@
 #
 #   cmake/release.sh build             writes dist/ (make release)
 #   cmake/release.sh test HOST_TESTS   tests what dist/ holds (make release-test)
-#   cmake/release.sh check             a second release from a clone in another
-#                                      folder, compared with dist/ (make release-check)
+#   cmake/release.sh check             writes dist/ and, at the same time, a second
+#                                      release in a clone in another folder;
+#                                      compares the two (make release-check)
 #
 # dist/ gets the source archive (git archive of HEAD), a static program for
 # each Debian architecture, one for Windows, a Debian package and SHA256SUMS.
@@ -181,7 +182,6 @@ release_test() {
     (cd dist && sha256sum -c SHA256SUMS)
     [ "$(ls dist | grep -cvx SHA256SUMS)" -eq "$(wc -l <dist/SHA256SUMS)" ] || fail "SHA256SUMS misses a file of dist/"
 
-    local work
     work=$(mktemp -d)
     trap 'WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -248,17 +248,21 @@ release_test() {
     echo "built from the source archive and played"
 }
 
-# A second release from a clone of HEAD in another folder, in another time
-# zone, compared file by file with dist/.
+# Two releases of HEAD, built side by side: dist/ here, and a second one
+# in a clone in another folder and another time zone; their SHA256SUMS
+# must be the same.
 release_check() {
-    [ -f dist/SHA256SUMS ] || fail "no dist/SHA256SUMS: make release first"
-    local work
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     git clone -q --no-checkout . "$work/second-clone"
     git -C "$work/second-clone" checkout -q --detach "$(git rev-parse HEAD)"
-    (cd "$work/second-clone" && TZ=Pacific/Kiritimati JOBS=$jobs cmake/release.sh build >"$work/build.log" 2>&1) ||
-        { cat "$work/build.log"; fail "the second release failed"; }
+    local status=0 second_status=0
+    (cd "$work/second-clone" && TZ=Pacific/Kiritimati JOBS=$jobs cmake/release.sh build >"$work/build.log" 2>&1) &
+    local second=$!
+    release_build || status=$?
+    wait "$second" || second_status=$?
+    [ "$status" -eq 0 ] || fail "the release failed"
+    [ "$second_status" -eq 0 ] || { cat "$work/build.log"; fail "the second release failed"; }
     if cmp dist/SHA256SUMS "$work/second-clone/dist/SHA256SUMS"; then
         echo "reproducible: a clone in another folder gives the same SHA256SUMS:"
         cat dist/SHA256SUMS
