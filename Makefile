@@ -12,6 +12,7 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: all configure run install test test-from-chars test-sanitize test-libcxx host test-cross fuzz bench \
 	unicode-tables clean
+.PHONY: release release-test release-check
 
 # $(call configure,PRESET,DIR,OPTIONS) configures DIR, the folder of
 # PRESET, with OPTIONS and CMAKE_FLAGS the first time, and again whenever
@@ -114,5 +115,21 @@ bench:
 unicode-tables:
 	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
 
+# dist/: the source archive, a static program for each Debian architecture
+# and for Windows, a Debian package and SHA256SUMS (cmake/release.sh).
+release:
+	JOBS=$(JOBS) cmake/release.sh build
+
+# Checks dist/: the checksums, the end-to-end tests against each archived
+# program under its emulator, lintian, installing and purging the package,
+# and a build from the source archive.
+release-test: host
+	JOBS=$(JOBS) cmake/release.sh test $(CURDIR)/build-host/tests
+
+# Builds dist/ and, side by side, a second release from a clone in another
+# folder, and compares the two.
+release-check:
+	JOBS=$(JOBS) cmake/release.sh check
+
 clean:
-	rm -rf build build-*
+	rm -rf build build-* dist
