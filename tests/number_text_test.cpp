@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <random>
 #include <span>
@@ -525,9 +526,14 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
 }
 
 // Random long decimals, many of them within a hair of halfway between two
-// doubles, rounded as glibc's strtod rounds them.
+// doubles, rounded as glibc's strtod rounds them. The halfway point is
+// worked out in long double, which holds it exactly only where it has more
+// bits than double (not on 32-bit ARM or MIPS); there the reference corpus
+// below still checks halfway cases.
 TEST(NumberText, RoundsLikeStrtod)
 {
+    if (std::numeric_limits<long double>::digits <= std::numeric_limits<double>::digits)
+        GTEST_SKIP() << "long double is no wider than double, so it cannot hold the point halfway between two";
     std::mt19937_64 random(2024);
     char exact[1200];
     for (int i = 0; i < 20'000; ++i) {
