@@ -411,7 +411,8 @@ double value_of(const matched_number& n)
         }
     }
     // read_decimal reads a minus sign itself, but not a plus.
-    if (digits == end || !(is_digit(*digits) || *digits == '.') || end - digits > static_cast<std::ptrdiff_t>(kept_digits))
+    if (digits == end || !(is_digit(*digits) || *digits == '.') ||
+        end - digits > static_cast<std::ptrdiff_t>(kept_digits))
         return false;
     const auto [stop, error] = read_decimal(negative ? p : digits, end, value);
     return stop == end && error == std::errc{};

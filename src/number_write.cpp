@@ -49,7 +49,8 @@ struct decimal_digits {
 [[gnu::always_inline]] inline decimal_digits general_digits(double magnitude, char* out)
 {
     // The display form's room, less the place a sign may have taken.
-    const char* const end = std::to_chars(out, out + max_display_length - 1, magnitude, std::chars_format::scientific).ptr;
+    const char* const end =
+        std::to_chars(out, out + max_display_length - 1, magnitude, std::chars_format::scientific).ptr;
     const bool three = end[-3] != '+' && end[-3] != '-';  // exponent digits
     const char* const sign = end - 3 - three;
     decimal_digits d;

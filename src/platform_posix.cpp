@@ -146,7 +146,8 @@ void notice_continue()
     action.sa_mask = cont;
     for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         struct sigaction before {};
-        if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) ::sigaction(stop, &action, nullptr);
+        if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            ::sigaction(stop, &action, nullptr);
     }
     noticing_continue = true;
 }

@@ -69,8 +69,8 @@ constexpr char32_t replacement = 0xFFFD;
 // by "A" is U+FFFD then A. It takes the same sequences as decode_utf8
 // (utf8.h), which checks a whole sequence at once.
 struct utf8_feeder {
-    char32_t code = 0;  // the bits of the sequence so far
-    int missing = 0;    // continuation bytes still to come
+    char32_t code = 0;                 // the bits of the sequence so far
+    int missing = 0;                   // continuation bytes still to come
     utf8_byte_range next{0x80, 0xBF};  // the range the next byte must be in
 };
 
@@ -114,9 +114,9 @@ void feed_utf8(utf8_feeder& d, unsigned char byte, Emit emit)
 std::string reason(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD size = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD size =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message;
     utf16_decoder d;
     for (DWORD i = 0; i < size; ++i) {
@@ -281,8 +281,8 @@ std::size_t read_input(char* into, std::size_t size)
 
 void write_output(const char* bytes, std::size_t size)
 {
-    const DWORD failure =
-        output.console ? write_console(output.handle, output_feeder, bytes, size) : write_file(output.handle, bytes, size);
+    const DWORD failure = output.console ? write_console(output.handle, output_feeder, bytes, size)
+                                         : write_file(output.handle, bytes, size);
     if (failure != 0) throw quiz_failure(failure_kind::output_error, reason(failure));
 }
 

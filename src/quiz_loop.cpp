@@ -21,7 +21,6 @@ namespace {
 // Buffers of standard input and output
 // ---------------------------------------------------------------------------
 
-
 // Standard output, collected here and written out when full and
 // right before the program reads or ends, so that every prompt is on the
 // screen while the program waits and a long script costs few writes.
@@ -171,10 +170,7 @@ const char* find_line_end(const char* p, const char* end)
 // The bytes of an answer that ask returned, in the input buffer. The number
 // is read over them (parse_number_in_place): nothing looks at an answer
 // again once it is read, so a long one takes no second copy.
-std::span<char> answer_bytes(std::string_view answer)
-{
-    return {in.data + (answer.data() - in.data), answer.size()};
-}
+std::span<char> answer_bytes(std::string_view answer) { return {in.data + (answer.data() - in.data), answer.size()}; }
 
 // When the last line used ended with a CR that was the last byte read, the
 // byte after it is still unread, and an LF there belongs to that line. A
@@ -298,7 +294,8 @@ int run_quiz()
 
         constexpr std::string_view question_tail = " is even or odd? 🤔🤔\n";
         char question[max_display_length + question_tail.size()];
-        const char* const question_end = std::copy(question_tail.begin(), question_tail.end(), format_number(num, question));
+        const char* const question_end =
+            std::copy(question_tail.begin(), question_tail.end(), format_number(num, question));
         const std::string_view guess = ask({question, static_cast<std::size_t>(question_end - question)});
         if (judge_guess(num, guess))
             put("Bravoooo!!! 🥳🥳🥳\n");

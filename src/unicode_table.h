@@ -35,7 +35,20 @@ bool is_mark(char32_t cp);
 // Grapheme_Cluster_Break, as UAX #29 names its values; `other` is every
 // code point with none of the rest.
 enum class gcb : std::uint8_t {
-    other, cr, lf, control, extend, zwj, regional_indicator, prepend, spacing_mark, l, v, t, lv, lvt
+    other,
+    cr,
+    lf,
+    control,
+    extend,
+    zwj,
+    regional_indicator,
+    prepend,
+    spacing_mark,
+    l,
+    v,
+    t,
+    lv,
+    lvt
 };
 
 // Indic_Conjunct_Break: the consonants, linkers (viramas) and extending
