@@ -338,26 +338,26 @@ INSTANTIATE_TEST_SUITE_P(Report, AtTerminal, testing::ValuesIn(reports_at_termin
 INSTANTIATE_TEST_SUITE_P(AnswerEndedByCtrlD, AtTerminal, testing::ValuesIn(answers_ended_by_ctrl_d),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct unreadable_input {
+struct failing_input {
     const char* name;
     stream input;
     int error;  // what reading it fails with
 };
 
-const unreadable_input unreadable_inputs[] = {
+const failing_input failing_inputs[] = {
     {"Directory", stream::directory, EISDIR},
     {"Closed", stream::closed, EBADF},
 };
 
-void PrintTo(const unreadable_input& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const failing_input& c, std::ostream* os) { *os << c.name; }
 
-class ReadFailureAtTerminal : public testing::TestWithParam<unreadable_input> {};
+class ReadFailureAtTerminal : public testing::TestWithParam<failing_input> {};
 
 // Reading fails at the first prompt, on the terminal's dialogue: the
 // report says why, on a line of its own, as at the end of input.
 TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
 {
-    const unreadable_input& c = GetParam();
+    const failing_input& c = GetParam();
     wiring streams = player_terminal;
     streams.in = c.input;
     live_program program(streams);
@@ -368,7 +368,7 @@ TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
     EXPECT_EQ(program.output(), on_screen(opening) + "\r\n" + on_screen(report_line(failure_kind::input_error, reason)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Interaction, ReadFailureAtTerminal, testing::ValuesIn(unreadable_inputs),
+INSTANTIATE_TEST_SUITE_P(Interaction, ReadFailureAtTerminal, testing::ValuesIn(failing_inputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // `printf 5 | even-odd-quiz` at a terminal: the piped answer is not
