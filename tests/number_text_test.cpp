@@ -527,9 +527,9 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
 
 // Random long decimals, many of them within a hair of halfway between two
 // doubles, rounded as glibc's strtod rounds them. The halfway point is
-// worked out in long double, which holds it exactly only where it has more
-// bits than double (not on 32-bit ARM or MIPS); there the reference corpus
-// below still checks halfway cases.
+// worked out in long double, which holds it only where it has more bits
+// than double (not on 32-bit ARM or MIPS); there the reference corpus below
+// still checks halfway cases.
 TEST(NumberText, RoundsLikeStrtod)
 {
     if (std::numeric_limits<long double>::digits <= std::numeric_limits<double>::digits)
@@ -539,8 +539,13 @@ TEST(NumberText, RoundsLikeStrtod)
     for (int i = 0; i < 20'000; ++i) {
         double low = std::bit_cast<double>(random() & 0x7fefffffffffffffULL);
         if (std::isnan(low) || std::isinf(low)) continue;
-        // The exact decimal expansion of the midpoint to the next double.
-        const long double mid = (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
+        // The exact decimal expansion of the midpoint to the next double,
+        // low plus half the step: a sum of the two would overflow where
+        // long double has no more exponent range than double (POWER's
+        // double-double).
+        const double next = std::nextafter(low, HUGE_VAL);
+        if (std::isinf(next)) continue;
+        const long double mid = low + static_cast<long double>(next - low) / 2;
         std::snprintf(exact, sizeof exact, "%.800Le", mid);
         std::string text = exact;
         const std::size_t e = text.find('e');
