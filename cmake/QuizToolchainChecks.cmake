@@ -134,7 +134,12 @@ endfunction()
 #                              the C library has it (glibc 2.34 and later),
 #                              else 2; in optimized builds only, since it
 #                              works from what the optimizer knows
-#   -fstack-clash-protection   large stack allocations probed page by page
+#   -fstack-clash-protection   large stack allocations probed page by page;
+#                              not on Windows, whose compilers already probe
+#                              every page of a large frame (__chkstk), and
+#                              where MinGW-w64's g++ 12 crashes on it for some
+#                              frames (internal compiler error in
+#                              seh_emit_stackalloc)
 #   -fcf-protection            x86's indirect branch tracking and shadow stack
 #                              marks (the compiler refuses it elsewhere)
 #   -Wformat -Werror=format-security
@@ -145,7 +150,11 @@ function(quiz_choose_hardening compile_var link_var libraries_var)
   set(compile "")
   set(link "")
   set(libraries "")
-  set(all_compile -fstack-protector-strong -fstack-clash-protection -fcf-protection -Wformat -Werror=format-security)
+  set(stack_options -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  if(WIN32)
+    list(REMOVE_ITEM stack_options -fstack-clash-protection)
+  endif()
+  set(all_compile ${stack_options} -Wformat -Werror=format-security)
   set(all_link "")
   if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
     set(all_link -Wl,-z,relro -Wl,-z,now)
@@ -157,7 +166,7 @@ function(quiz_choose_hardening compile_var link_var libraries_var)
     set(compile ${all_compile})
     set(link ${all_link})
   else()
-    foreach(option IN ITEMS -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    foreach(option IN LISTS stack_options)
       string(MAKE_C_IDENTIFIER "QUIZ_TAKES_${option}" var)
       quiz_check_options(${var} "${option}" "")
       if(NOT ${var} AND option STREQUAL "-fstack-protector-strong")
