@@ -2,48 +2,42 @@
 # The release: what people download, built, tested and checked for being
 # reproducible. Run from the top of a git checkout on an amd64 Debian machine.
 #
-#   cmake/release.sh build             writes dist/ (make release)
-#   cmake/release.sh test HOST_TESTS   tests what dist/ holds (make release-test)
-#   cmake/release.sh check             writes dist/ and, at the same time, a second
+#   tools/release.sh build             writes dist/ (make release)
+#   tools/release.sh test HOST_TESTS   tests what dist/ holds (make release-test)
+#   tools/release.sh check             writes dist/ and, at the same time, a second
 #                                      release in a clone in another folder;
-#                                      compares the two (make release-check)
+#                                      compares the two, and the .deb with one
+#                                      that a plain dpkg-buildpackage makes
+#                                      (make release-check)
 #
-# dist/ gets the source archive (git archive of HEAD), a static program for
-# each Debian architecture, one for Windows, a Debian package and SHA256SUMS.
-# Every program is built from the source archive unpacked, not from the
-# checkout, so what is shipped is what the source archive builds, without
-# git. Build folders: build-release-*.
+# dist/ gets the source archive (git archive of HEAD), the program of each
+# target of cmake/targets.txt that has an archive (its ships-as column),
+# a Debian package and SHA256SUMS. Every program is built from the source
+# archive unpacked, not from the checkout, so what is shipped is what the
+# source archive builds, without git. Build folders: build-release-*.
 #
-# Reproducible: every time stamp is the last commit's (SOURCE_DATE_EPOCH),
-# archives list their files in name order with fixed owners and modes, gzip
-# stores no name or time, and the build paths are mapped out of the objects
-# (-ffile-prefix-map, in CMakeLists.txt).
+# Reproducible: every archive's time stamps are the last commit's
+# (SOURCE_DATE_EPOCH), the .deb's are debian/changelog's, as a plain
+# dpkg-buildpackage takes them; archives list their files in name order
+# with fixed owners and modes, gzip stores no name or time, and the build
+# paths are mapped out of the objects (-ffile-prefix-map, in CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 export LC_ALL=C
 
-# The version lives in one place, the project() line of CMakeLists.txt.
-version=$(sed -n 's/^project(even-odd-quiz VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "release: no version in CMakeLists.txt's project()" >&2; exit 1; }
+# The version is debian/changelog's, without the Debian revision; every
+# build checks that CMake's project() says the same (its quiz-build.txt).
+deb_version=$(dpkg-parsechangelog -l debian/changelog -SVersion)
+version=${deb_version%-*}
 name=even-odd-quiz-$version
-deb=even-odd-quiz_${version}-1_amd64.deb
+deb=even-odd-quiz_${deb_version}_amd64.deb
 
-# Debian architecture, toolchain file in cmake/toolchains/ (- for the
-# build machine's own compiler), qemu-user's name for the processor.
-linux_targets=(
-    "amd64    -                       -"
-    "arm64    aarch64-linux-gnu       aarch64"
-    "armel    arm-linux-gnueabi       arm"
-    "armhf    arm-linux-gnueabihf     arm"
-    "i386     i686-linux-gnu          i386"
-    "mips64el mips64el-linux-gnuabi64 mips64el"
-    "mipsel   mipsel-linux-gnu        mipsel"
-    "ppc64el  powerpc64le-linux-gnu   ppc64le"
-    "riscv64  riscv64-linux-gnu       riscv64"
-    "s390x    s390x-linux-gnu         s390x"
-)
+# The shipped targets: the rows of cmake/targets.txt with an archive, each
+# "target arch triple emulator packages ships-as".
+mapfile -t shipped < <(awk '!/^#/ && NF && $6 != "-"' cmake/targets.txt)
+[ "${#shipped[@]}" -gt 0 ] || { echo "release: no target of cmake/targets.txt ships" >&2; exit 1; }
 
 fail() {
     echo "release: $*" >&2
@@ -66,26 +60,121 @@ zip_dir() {
     (cd "$1" && find "$2" -type f | sort | TZ=UTC zip -X -D -9 -q -@ "$3")
 }
 
-# build_program ARCH TOOLCHAIN STAGE: a Release build of the unpacked
-# source archive for ARCH, stripped and installed under STAGE.
+# fact BUILD NAME: the value NAME of BUILD's quiz-build.txt, which CMake
+# writes (the version, the system, the compiler, the decimal reader).
+fact() {
+    awk -v name="$2" '$1 == name { $1 = ""; sub(/^ /, ""); print; exit }' "$1/quiz-build.txt"
+}
+
+# build_program TARGET STAGE: a Release build of the unpacked source
+# archive for TARGET (a row of cmake/targets.txt), stripped and installed
+# under STAGE, in build-release-TARGET.
 build_program() {
-    local arch=$1 toolchain=$2 stage=$3 dir=build-release-$1
+    local target=$1 stage=$2 dir=build-release-$1
     local log=$dir/release.log
     local options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
-    [ "$toolchain" = - ] || options+=(-DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/$toolchain.cmake")
-    echo "== $arch"
+    [ "$target" = native ] || options+=(-DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/$target.cmake")
+    echo "== $target"
     mkdir "$dir"
-    cmake -S "$src" -B "$dir" "${options[@]}" >"$log" 2>&1 || { cat "$log"; fail "$arch: configure failed"; }
+    cmake -S "$src" -B "$dir" "${options[@]}" >"$log" 2>&1 || { cat "$log"; fail "$target: configure failed"; }
     grep "The program's link" "$log"
-    cmake --build "$dir" -j "$jobs" --target even-odd-quiz >>"$log" 2>&1 || { cat "$log"; fail "$arch: build failed"; }
+    [ "$(fact "$dir" version)" = "$version" ] ||
+        fail "$target: CMakeLists.txt's project() is at version $(fact "$dir" version), debian/changelog at $version"
+    cmake --build "$dir" -j "$jobs" --target even-odd-quiz >>"$log" 2>&1 || { cat "$log"; fail "$target: build failed"; }
     cmake --install "$dir" --strip --prefix "$stage" >>"$log"
+}
+
+# linked_packages BUILD: each library compiled into BUILD's program, one a
+# line: "what|Debian package|its version|source package|source version",
+# found from the files BUILD's compiler links (the C library, the C++ and
+# GCC runtimes, MinGW-w64's runtime and threads on Windows) and from
+# fast_float's CMake package, through dpkg.
+linked_packages() {
+    local build=$1 cxx file what package
+    cxx=$(fact "$build" cxx_compiler)
+    local files=("libstdc++ and libgcc (GCC)|$("$cxx" -print-file-name=libstdc++.a)"
+                 "libstdc++ and libgcc (GCC)|$("$cxx" -print-libgcc-file-name)")
+    if [ "$(fact "$build" system)" = Windows ]; then
+        files+=("MinGW-w64 runtime|$("$cxx" -print-file-name=libmingwex.a)"
+                "winpthreads (MinGW-w64)|$("$cxx" -print-file-name=libwinpthread.a)")
+    else
+        files+=("glibc (GNU C Library)|$("$cxx" -print-file-name=libc.a)")
+    fi
+    if [ "$(fact "$build" decimal_reader)" = fast_float ]; then
+        files+=("fast_float $(fact "$build" fast_float_version)|$(fact "$build" fast_float_dir)")
+    fi
+    local entry
+    for entry in "${files[@]}"; do
+        what=${entry%%|*}
+        file=$(realpath -e "${entry#*|}") || fail "$build: no ${entry#*|} for $what"
+        package=$(dpkg-query -S "$file" | sed -n '1s/:.*//p')
+        [ -n "$package" ] || fail "$build: no Debian package holds $file ($what)"
+        printf '%s|%s\n' "$what" "$(dpkg-query -W -f='${Package}|${Version}|${source:Package}|${source:Version}' "$package")"
+    done | sort -u
+}
+
+# license_of WHAT: the license of a library that linked_packages names.
+license_of() {
+    case $1 in
+    glibc*) echo "LGPL-2.1-or-later, https://www.gnu.org/licenses/old-licenses/lgpl-2.1.txt" ;;
+    libstdc++*) echo "GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt" ;;
+    "MinGW-w64 runtime") echo "ZPL-2.1 and public domain, with parts under other permissive licenses: the copyright file below" ;;
+    winpthreads*) echo "MIT and BSD-3-Clause: the copyright file below" ;;
+    fast_float*) echo "MIT OR Apache-2.0 OR BSL-1.0 (used here under MIT): the copyright file below" ;;
+    *) fail "no license known for $1" ;;
+    esac
+}
+
+# write_notice BUILD OUT: the notice of BUILD's program, naming each
+# library compiled into it, its license, and the Debian packages (binary
+# and source, with their versions) it came from, with the copyright files
+# of those whose licenses ask for their notice to travel with the program.
+write_notice() {
+    local build=$1 out=$2 what package package_version source source_version
+    local copyrights=()
+    {
+        echo "Third-party notices for the program of $name (LICENSE covers the project's own code)."
+        echo
+        echo "The program is linked statically: it contains these libraries, each under its own license."
+        echo "Each came from the Debian package named, built from the Debian source package named;"
+        echo "its exact source is that source package at that version (apt-get source SOURCE=VERSION,"
+        echo "or https://snapshot.debian.org/package/SOURCE/VERSION/)."
+        while IFS='|' read -r what package package_version source source_version; do
+            echo
+            echo "* $what"
+            echo "  license: $(license_of "$what")"
+            echo "  Debian package $package $package_version, source package $source $source_version"
+            case $what in
+            glibc*)
+                echo "  The GNU C Library is linked statically. As the LGPL asks, anyone can relink the"
+                echo "  program with a modified library: the source archive $name.tar.gz holds all of the"
+                echo "  program's source and build scripts (README.md, \"Releases\"), and builds the program"
+                echo "  against whatever C library its compiler finds." ;;
+            libstdc++*)
+                echo "  The GCC Runtime Library Exception allows programs compiled with GCC to contain these"
+                echo "  runtime libraries under the program's own license." ;;
+            MinGW* | winpthreads* | fast_float*) copyrights+=("$package") ;;
+            esac
+        done < <(linked_packages "$build")
+        local package_name
+        for package_name in $(printf '%s\n' "${copyrights[@]}" | sort -u); do
+            echo
+            echo "=== /usr/share/doc/$package_name/copyright"
+            cat "/usr/share/doc/$package_name/copyright"
+        done
+    } >"$out"
+}
+
+# archive_of ROW: the archive's file name in dist/ for a row of the table.
+archive_of() {
+    local ships_as
+    read -r _ _ _ _ _ ships_as <<<"$1"
+    echo "$name-$ships_as"
 }
 
 release_build() {
     command -v git >/dev/null && [ -e .git ] || fail "needs a git checkout"
     [ "$(dpkg --print-architecture)" = amd64 ] || fail "builds on amd64 (its own program and the package are amd64's)"
-    changelog_version=$(dpkg-parsechangelog -l debian/changelog -SVersion)
-    [ "$changelog_version" = "$version-1" ] || fail "debian/changelog is at $changelog_version, CMakeLists.txt at $version"
     [ -z "$(git status --porcelain --untracked-files=no)" ] ||
         echo "release: uncommitted changes are not in the release, which is HEAD's" >&2
 
@@ -101,32 +190,35 @@ release_build() {
     tar -xzf "dist/$name.tar.gz" -C build-release-src
     src=$top/build-release-src/$name
 
-    local entry arch toolchain qemu package
-    for entry in "${linux_targets[@]}"; do
-        read -r arch toolchain qemu <<<"$entry"
-        package=$name-linux-$arch
-        build_program "$arch" "$toolchain" "$top/build-release-$arch/stage"
-        mkdir -p "build-release-$arch/$package"
-        install -m 755 "build-release-$arch/stage/bin/even-odd-quiz" "build-release-$arch/$package/"
-        install -m 644 "build-release-$arch/stage/share/man/man1/even-odd-quiz.1" \
-            "$src/README.md" "$src/LICENSE" "build-release-$arch/$package/"
-        tar_gz "build-release-$arch" "$package" "dist/$package.tar.gz"
+    # Each shipped program, with the README, the LICENSE and its NOTICE,
+    # and in a .tar.gz its manual page.
+    local row target archive package dir
+    for row in "${shipped[@]}"; do
+        read -r target _ <<<"$row"
+        archive=$(archive_of "$row")
+        package=${archive%.zip}
+        package=${package%.tar.gz}
+        dir=build-release-$target
+        build_program "$target" "$top/$dir/stage"
+        mkdir -p "$dir/$package"
+        install -m 755 "$dir"/stage/bin/* "$dir/$package/"
+        install -m 644 "$src/README.md" "$src/LICENSE" "$dir/$package/"
+        write_notice "$dir" "$dir/$package/NOTICE"
+        chmod 644 "$dir/$package/NOTICE"
+        case $archive in
+        *.tar.gz)
+            install -m 644 "$dir/stage/share/man/man1/even-odd-quiz.1" "$dir/$package/"
+            tar_gz "$dir" "$package" "dist/$archive" ;;
+        *.zip) zip_dir "$dir" "$package" "$top/dist/$archive" ;;
+        esac
     done
 
-    package=$name-windows-amd64
-    build_program windows x86_64-w64-mingw32 "$top/build-release-windows/stage"
-    mkdir -p "build-release-windows/$package"
-    install -m 755 build-release-windows/stage/bin/even-odd-quiz.exe "build-release-windows/$package/"
-    install -m 644 "$src/README.md" "$src/LICENSE" "build-release-windows/$package/"
-    zip_dir build-release-windows "$package" "$top/dist/$package.zip"
-
-    # The Debian package, built by debhelper from the source archive.
+    # The Debian package, built by debhelper from the source archive, with
+    # the time stamps a plain dpkg-buildpackage gives it: debian/changelog's.
     echo "== $deb"
     mkdir build-release-deb
     tar -xzf "dist/$name.tar.gz" -C build-release-deb
-    (cd "build-release-deb/$name" &&
-        DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc) >build-release-deb/release.log 2>&1 ||
-        { cat build-release-deb/release.log; fail "dpkg-buildpackage failed"; }
+    build_deb "build-release-deb/$name" build-release-deb/release.log
     cp "build-release-deb/$deb" dist/
 
     (cd dist && sha256sum $(ls | grep -vx SHA256SUMS) >SHA256SUMS)
@@ -134,22 +226,25 @@ release_build() {
     (cd dist && ls -l)
 }
 
+# build_deb SOURCE LOG: dpkg-buildpackage in SOURCE, the unpacked source
+# archive, with SOURCE_DATE_EPOCH left for it to take from debian/changelog.
+build_deb() {
+    (cd "$1" && env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc) >"$2" 2>&1 ||
+        { cat "$2"; fail "dpkg-buildpackage failed"; }
+}
+
 # e2e TESTS ARCHIVE_DIR PROGRAM SYSTEM LAUNCHER...: the host build's
 # end-to-end tests (TESTS, its tests folder) against PROGRAM run by
-# LAUNCHER; output in ARCHIVE_DIR.log, shown when a test fails.
+# LAUNCHER; output in ARCHIVE_DIR.log, shown when a test fails. What a
+# program of SYSTEM cannot meet, the tests skip.
 e2e() {
     local tests=$1 archive=${2##*/} log=$2.log program=$3 system=$4
     shift 4
-    local filter=()
-    if [ "$system" = Windows ]; then
-        # The tests a Windows program cannot meet, as the cross build leaves them out.
-        filter=("$(sed -n 's/.*"\(--gtest_filter=[^"]*\)".*/\1/p' tests/end_to_end.cmake)")
-    fi
     local test_name status=0
     : >"$log"
     for test_name in dialogue_test interaction_test hostile_input_test; do
         QUIZ_PROGRAM=$program QUIZ_LAUNCHER="$*" QUIZ_TARGET_SYSTEM=$system \
-            timeout 900 "$tests/$test_name" --gtest_brief=1 "${filter[@]}" >>"$log" 2>&1 || status=1
+            timeout 900 "$tests/$test_name" --gtest_brief=1 >>"$log" 2>&1 || status=1
     done
     if [ "$status" -eq 0 ]; then
         echo "end-to-end tests passed: $archive: $(grep -o 'PASSED  \] [0-9]* tests' "$log" | awk '{s += $3} END {print s}') tests"
@@ -160,18 +255,28 @@ e2e() {
     return "$status"
 }
 
-# play PROGRAM: one game, 4 then even then n, its output byte for byte
-# (standard error is let through: wine writes there as it makes a prefix).
+# play PROGRAM...: the pinned turn (tests/pinned_turn/), its output byte
+# for byte (standard error is let through: wine writes there as it makes
+# a prefix).
 play() {
-    local out
-    out=$(printf '4\neven\nn\n' | "$@") || fail "$*: exit status $?"
-    [ "$out" = "$(printf '%s\n' \
-        'It is the time to see if we could do better 😃' \
-        '--------------------' \
-        'Enter the number: 4.0 is even or odd? 🤔🤔' \
-        'Bravoooo!!! 🥳🥳🥳' \
-        '-> do you want to perform another password? (y/n)program exited')" ] ||
-        fail "$*: the game differs: $out"
+    local out status=0
+    out=$(mktemp)
+    "$@" <"$top/tests/pinned_turn/answers" >"$out" || status=$?
+    [ "$status" -eq 0 ] || fail "$*: exit status $status"
+    cmp -s "$out" "$top/tests/pinned_turn/output" || fail "$*: the game differs: $(cat "$out")"
+    rm -f "$out"
+}
+
+# launcher ROW: the words that run the row's programs (its emulator: a
+# qemu-user program, or a script of cmake/toolchains/), or none.
+launcher() {
+    local emulator
+    read -r _ _ _ emulator _ <<<"$1"
+    case $emulator in
+    -) ;;
+    qemu-*) echo "$emulator" ;;
+    *) echo "$top/cmake/toolchains/$emulator" ;;
+    esac
 }
 
 release_test() {
@@ -183,34 +288,60 @@ release_test() {
     [ "$(ls dist | grep -cvx SHA256SUMS)" -eq "$(wc -l <dist/SHA256SUMS)" ] || fail "SHA256SUMS misses a file of dist/"
 
     work=$(mktemp -d)
-    trap 'WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+    export WINEPREFIX=$work/wine
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
-    # Each program as shipped: unpacked from its archive, run by the
-    # end-to-end tests under its emulator, two archives at a time. The
-    # Windows program comes first, right after one game under wine has
-    # made wine's prefix and started its session: started with a test,
-    # these take longer than the test waits for a program.
-    echo "== end-to-end tests of the archived programs"
-    local entry arch toolchain qemu package runs=()
-    local wine=(env "WINEPREFIX=$work/wine" "$top/cmake/toolchains/wine-run.sh")
-    package=$name-windows-amd64
-    (cd "$work" && unzip -q "$top/dist/$package.zip")
-    [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "LICENSE README.md even-odd-quiz.exe " ] ||
-        fail "$package.zip holds other files: $(ls "$work/$package")"
-    play "${wine[@]}" "$work/$package/even-odd-quiz.exe"
-    runs+=("$work/$package $work/$package/even-odd-quiz.exe Windows ${wine[*]}")
-    for entry in "${linux_targets[@]}"; do
-        read -r arch toolchain qemu <<<"$entry"
-        package=$name-linux-$arch
-        tar -xzf "dist/$package.tar.gz" -C "$work"
-        [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "LICENSE README.md even-odd-quiz even-odd-quiz.1 " ] ||
-            fail "$package.tar.gz holds other files: $(ls "$work/$package")"
-        runs+=("$work/$package $work/$package/even-odd-quiz Linux $([ "$qemu" = - ] || echo "qemu-$qemu")")
+    # Each program as shipped: unpacked from its archive, which holds
+    # exactly its files; its notice naming each library of its build at
+    # the version linked; an ELF program's stack not executable; one
+    # pinned turn under its emulator (which for wine also makes wine's
+    # prefix and starts its session, before the tests time a start).
+    echo "== the archived programs"
+    local row target archive package program system runs=() expected what pkg pkg_version rest flags
+    for row in "${shipped[@]}"; do
+        read -r target _ <<<"$row"
+        archive=$(archive_of "$row")
+        package=${archive%.zip}
+        package=${package%.tar.gz}
+        system=$(fact "build-release-$target" system)
+        case $archive in
+        *.tar.gz) tar -xzf "dist/$archive" -C "$work"; expected="LICENSE NOTICE README.md even-odd-quiz even-odd-quiz.1 " ;;
+        *.zip) (cd "$work" && unzip -q "$top/dist/$archive"); expected="LICENSE NOTICE README.md even-odd-quiz.exe " ;;
+        esac
+        [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "$expected" ] ||
+            fail "$archive holds other files than $expected: $(ls "$work/$package")"
+        program=$(find "$work/$package" -maxdepth 1 -name 'even-odd-quiz*' ! -name '*.1')
+        while IFS='|' read -r what pkg pkg_version rest; do
+            grep -qxF "* $what" "$work/$package/NOTICE" && grep -qF "Debian package $pkg $pkg_version," "$work/$package/NOTICE" ||
+                fail "$archive: its NOTICE does not name $what as linked: Debian package $pkg $pkg_version"
+        done < <(linked_packages "build-release-$target")
+        if [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
+            flags=$(readelf -lW "$program" | awk '$1 == "GNU_STACK" { print $7 }')
+            [ "$flags" = RW ] || fail "$archive: the program's stack is not RW but ${flags:-executable (no GNU_STACK)}"
+        fi
+        # shellcheck disable=SC2046
+        play $(launcher "$row") "$program"
+        runs+=("$work/$package $program $system $(launcher "$row")")
+        echo "$archive: its files, its NOTICE, its stack and the pinned turn: good"
     done
-    local failed=0
-    printf '%s\n' "${runs[@]}" | xargs -P "$jobs" -I{} sh -c "\"\$0\" e2e \"\$1\" {}" "$0" "$tests" || failed=1
-    [ "$failed" -eq 0 ] || fail "end-to-end tests of an archived program failed"
 
+    # The end-to-end tests against each, two archives at a time.
+    echo "== end-to-end tests of the archived programs"
+    local run running=0 failed=0
+    for run in "${runs[@]}"; do
+        if [ "$running" -ge "$jobs" ]; then
+            wait -n || failed=1
+            running=$((running - 1))
+        fi
+        # shellcheck disable=SC2086
+        e2e "$tests" $run &
+        running=$((running + 1))
+    done
+    while [ "$running" -gt 0 ]; do
+        wait -n || failed=1
+        running=$((running - 1))
+    done
+    [ "$failed" -eq 0 ] || fail "end-to-end tests of an archived program failed"
     echo "== lintian $deb"
     lintian --fail-on error,warning --display-info "dist/$deb"
     echo "lintian: no error, no warning"
@@ -250,14 +381,15 @@ release_test() {
 
 # Two releases of HEAD, built side by side: dist/ here, and a second one
 # in a clone in another folder and another time zone; their SHA256SUMS
-# must be the same.
+# must be the same. Then the .deb of a plain dpkg-buildpackage of the
+# source archive, as anyone builds it, must be dist/'s byte for byte.
 release_check() {
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     git clone -q --no-checkout . "$work/second-clone"
     git -C "$work/second-clone" checkout -q --detach "$(git rev-parse HEAD)"
     local status=0 second_status=0
-    (cd "$work/second-clone" && TZ=Pacific/Kiritimati JOBS=$jobs cmake/release.sh build >"$work/build.log" 2>&1) &
+    (cd "$work/second-clone" && TZ=Pacific/Kiritimati JOBS=$jobs tools/release.sh build >"$work/build.log" 2>&1) &
     local second=$!
     release_build || status=$?
     wait "$second" || second_status=$?
@@ -270,12 +402,16 @@ release_check() {
         diff dist/SHA256SUMS "$work/second-clone/dist/SHA256SUMS" || true
         fail "the second release differs"
     fi
+    mkdir "$work/plain"
+    tar -xzf "dist/$name.tar.gz" -C "$work/plain"
+    build_deb "$work/plain/$name" "$work/plain/build.log"
+    cmp "dist/$deb" "$work/plain/$deb" || fail "a plain dpkg-buildpackage makes another $deb"
+    echo "reproducible: a plain dpkg-buildpackage of the source archive makes the same $deb"
 }
 
 case ${1:-} in
     build) release_build ;;
     test) release_test "${2:-}" ;;
     check) release_check ;;
-    e2e) shift; e2e "$@" ;;
     *) fail "usage: $0 build | test HOST_TESTS_DIR | check" ;;
 esac
