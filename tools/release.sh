@@ -120,7 +120,7 @@ license_of() {
     libstdc++*) echo "GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt" ;;
     "MinGW-w64 runtime") echo "ZPL-2.1 and public domain, with parts under other permissive licenses: the copyright file below" ;;
     winpthreads*) echo "MIT and BSD-3-Clause: the copyright file below" ;;
-    fast_float*) echo "MIT OR Apache-2.0 OR BSL-1.0 (used here under MIT): the copyright file below" ;;
+    fast_float*) echo "MIT (Expat) or Apache-2.0, at the user's choice, used here under MIT: the copyright file below" ;;
     *) fail "no license known for $1" ;;
     esac
 }
