@@ -102,7 +102,8 @@ test-cross: host
 	ctest --preset cross -j $(JOBS)
 
 # Runs each fuzz target for FUZZ_SECONDS on top of its committed corpus,
-# built with the first clang++ found that has libFuzzer (or FUZZ_CXX).
+# built with FUZZ_CXX or the first clang++ found, which configure checks
+# for libFuzzer.
 FUZZ_SECONDS ?= 60
 fuzz:
 	$(if $(FUZZ_CXX),,$(eval FUZZ_CXX := $(shell tests/fuzz/find_clang.sh)))
