@@ -92,8 +92,8 @@ build_program() {
 linked_packages() {
     local build=$1 cxx file what package
     cxx=$(fact "$build" cxx_compiler)
-    local files=("libstdc++ and libgcc (GCC)|$("$cxx" -print-file-name=libstdc++.a)"
-                 "libstdc++ and libgcc (GCC)|$("$cxx" -print-libgcc-file-name)")
+    local files=("libstdc++ (GCC's C++ library)|$("$cxx" -print-file-name=libstdc++.a)"
+                 "libgcc (GCC's runtime)|$("$cxx" -print-libgcc-file-name)")
     if [ "$(fact "$build" system)" = Windows ]; then
         files+=("MinGW-w64 runtime|$("$cxx" -print-file-name=libmingwex.a)"
                 "winpthreads (MinGW-w64)|$("$cxx" -print-file-name=libwinpthread.a)")
@@ -117,7 +117,7 @@ linked_packages() {
 license_of() {
     case $1 in
     glibc*) echo "LGPL-2.1-or-later, https://www.gnu.org/licenses/old-licenses/lgpl-2.1.txt" ;;
-    libstdc++*) echo "GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt" ;;
+    libstdc++* | libgcc*) echo "GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt" ;;
     "MinGW-w64 runtime") echo "ZPL-2.1 and public domain, with parts under other permissive licenses: the copyright file below" ;;
     winpthreads*) echo "MIT and BSD-3-Clause: the copyright file below" ;;
     fast_float*) echo "MIT (Expat) or Apache-2.0, at the user's choice, used here under MIT: the copyright file below" ;;
@@ -150,9 +150,9 @@ write_notice() {
                 echo "  program with a modified library: the source archive $name.tar.gz holds all of the"
                 echo "  program's source and build scripts (README.md, \"Releases\"), and builds the program"
                 echo "  against whatever C library its compiler finds." ;;
-            libstdc++*)
-                echo "  The GCC Runtime Library Exception allows programs compiled with GCC to contain these"
-                echo "  runtime libraries under the program's own license." ;;
+            libstdc++* | libgcc*)
+                echo "  The GCC Runtime Library Exception allows programs compiled with GCC to contain this"
+                echo "  runtime library under the program's own license." ;;
             MinGW* | winpthreads* | fast_float*) copyrights+=("$package") ;;
             esac
         done < <(linked_packages "$build")
