@@ -297,7 +297,7 @@ release_test() {
     # pinned turn under its emulator (which for wine also makes wine's
     # prefix and starts its session, before the tests time a start).
     echo "== the archived programs"
-    local row target archive package program system runs=() expected what pkg pkg_version rest flags
+    local row target archive package program system runs=() expected what pkg pkg_version rest flags stack_faults=()
     for row in "${shipped[@]}"; do
         read -r target _ <<<"$row"
         archive=$(archive_of "$row")
@@ -317,12 +317,12 @@ release_test() {
         done < <(linked_packages "build-release-$target")
         if [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
             flags=$(readelf -lW "$program" | awk '$1 == "GNU_STACK" { print $7 }')
-            [ "$flags" = RW ] || fail "$archive: the program's stack is not RW but ${flags:-executable (no GNU_STACK)}"
+            [ "$flags" = RW ] || stack_faults+=("$archive: the program's stack is not RW but ${flags:-executable (no GNU_STACK)}")
         fi
         # shellcheck disable=SC2046
         play $(launcher "$row") "$program"
         runs+=("$work/$package $program $system $(launcher "$row")")
-        echo "$archive: its files, its NOTICE, its stack and the pinned turn: good"
+        echo "$archive: its files, its NOTICE and the pinned turn: good"
     done
 
     # The end-to-end tests against each, two archives at a time.
@@ -377,6 +377,14 @@ release_test() {
         make JOBS="$jobs" >"$work/source.log" 2>&1) || { cat "$work/source.log"; fail "the source archive does not build"; }
     play "$work/source/$name/build/even-odd-quiz"
     echo "built from the source archive and played"
+
+    # Told last, so that one program's stack hides no other fault.
+    echo "== the stacks of the ELF programs"
+    if [ "${#stack_faults[@]}" -gt 0 ]; then
+        printf '%s\n' "${stack_faults[@]}" >&2
+        fail "an ELF program has an executable stack"
+    fi
+    echo "every ELF program's stack: RW, not executable"
 }
 
 # Two releases of HEAD, built side by side: dist/ here, and a second one
