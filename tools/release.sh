@@ -310,7 +310,7 @@ release_test() {
         esac
         [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "$expected" ] ||
             fail "$archive holds other files than $expected: $(ls "$work/$package")"
-        program=$(find "$work/$package" -maxdepth 1 -name 'even-odd-quiz*' ! -name '*.1')
+        program=$(find "$work/$package" -maxdepth 1 -type f -name 'even-odd-quiz*' ! -name '*.1')
         while IFS='|' read -r what pkg pkg_version rest; do
             grep -qxF "* $what" "$work/$package/NOTICE" && grep -qF "Debian package $pkg $pkg_version," "$work/$package/NOTICE" ||
                 fail "$archive: its NOTICE does not name $what as linked: Debian package $pkg $pkg_version"
