@@ -1,8 +1,11 @@
-# A thin layer over CMakePresets.json, where every configuration is named
-# once: each target below configures, builds and tests one preset, in the
-# preset's folder (build/ for the default one, build-<preset>/ for the
-# others). `make` builds build/even-odd-quiz; it needs a C++20 compiler
-# and CMake 3.25, nothing else.
+# A thin layer over CMakePresets.json: each target below configures,
+# builds and tests one preset, in the preset's folder (build/ for the
+# default one, build-<preset>/ for the others, build-<target>/ for a cross
+# target). The recipes are the Makefile's own, not workflow presets, so
+# that CMAKE_FLAGS reaches each configure. The targets of test-cross and
+# of the release are the rows of cmake/targets.txt. `make` builds
+# build/even-odd-quiz; it needs a C++20 compiler and CMake 3.25, nothing
+# else.
 CMAKE_FLAGS ?=
 # Jobs: one per processor, two where the count cannot be found.
 ifeq ($(origin JOBS),undefined)
@@ -83,19 +86,24 @@ host-locked:
 	$(call configure,host,build-host)
 	cmake --build --preset host -j $(JOBS)
 
-# The unit tests, built for TARGET (a toolchain file in
-# cmake/toolchains/ and a preset of that name), under its emulator; then
-# the end-to-end tests of build-host's harness against TARGET's program,
-# under the same emulator. Each TARGET writes only build-$(TARGET)/.
-#   make test-cross TARGET=aarch64-linux-gnu   (the presets list the others)
+# The unit tests, built for TARGET (a row of cmake/targets.txt, with its
+# toolchain file in cmake/toolchains/) through the preset `cross`, which
+# takes TARGET from the environment, under its emulator; then the
+# end-to-end tests of build-host's harness against TARGET's program, under
+# the same emulator. Each TARGET writes only build-$(TARGET)/.
+#   make test-cross TARGET=aarch64-linux-gnu   (cmake/targets.txt lists the others)
 TARGET ?= aarch64-linux-gnu
+export TARGET
+CROSS_TARGETS := $(shell awk '!/^\#/ && NF && $$1 != "native" { print $$1 }' cmake/targets.txt)
 test-cross: host
-	$(call configure,$(TARGET),build-$(TARGET))
-	cmake --build --preset $(TARGET) -j $(JOBS)
-	ctest --preset $(TARGET) -j $(JOBS)
+	$(if $(filter $(TARGET),$(CROSS_TARGETS)),,$(error TARGET=$(TARGET) is none of cmake/targets.txt's: $(CROSS_TARGETS)))
+	$(call configure,cross,build-$(TARGET))
+	cmake --build --preset cross -j $(JOBS)
+	ctest --preset cross -j $(JOBS)
 
 # Runs each fuzz target for FUZZ_SECONDS on top of its committed corpus,
-# built with the first clang++ found that has libFuzzer (or FUZZ_CXX).
+# built with FUZZ_CXX or the first clang++ found, which configure checks
+# for libFuzzer.
 FUZZ_SECONDS ?= 60
 fuzz:
 	$(if $(FUZZ_CXX),,$(eval FUZZ_CXX := $(shell tests/fuzz/find_clang.sh)))
@@ -116,20 +124,20 @@ unicode-tables:
 	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
 
 # dist/: the source archive, a static program for each Debian architecture
-# and for Windows, a Debian package and SHA256SUMS (cmake/release.sh).
+# and for Windows, a Debian package and SHA256SUMS (tools/release.sh).
 release:
-	JOBS=$(JOBS) cmake/release.sh build
+	JOBS=$(JOBS) tools/release.sh build
 
 # Checks dist/: the checksums, the end-to-end tests against each archived
 # program under its emulator, lintian, installing and purging the package,
 # and a build from the source archive.
 release-test: host
-	JOBS=$(JOBS) cmake/release.sh test $(CURDIR)/build-host/tests
+	JOBS=$(JOBS) tools/release.sh test $(CURDIR)/build-host/tests
 
 # Builds dist/ and, side by side, a second release from a clone in another
 # folder, and compares the two.
 release-check:
-	JOBS=$(JOBS) cmake/release.sh check
+	JOBS=$(JOBS) tools/release.sh check
 
 clean:
 	rm -rf build build-* dist

@@ -6,7 +6,8 @@
 # people type with fewer instructions than libstdc++'s from_chars
 # (bench/number_text_bench.cpp measures both).
 #
-# QUIZ_FAST_FLOAT decides:
+# QUIZ_FAST_FLOAT (a cache entry; this is the one place that says what its
+# values do, which its docstring and README point to) decides:
 #   AUTO  fast_float where it is installed; else std::from_chars where the
 #         C++ library reads doubles with it (libstdc++ 11 and later, MSVC),
 #         so that a compiler and CMake suffice, offline; else (libc++
@@ -49,8 +50,11 @@ if(FastFloat_FOUND AND CMAKE_CROSSCOMPILING)
   endif()
 endif()
 
+# QUIZ_FAST_FLOAT_VERSION: the version of fast_float read with, if any.
+set(QUIZ_FAST_FLOAT_VERSION "")
 if(FastFloat_FOUND AND NOT (QUIZ_FAST_FLOAT STREQUAL "OFF" AND QUIZ_FROM_CHARS_DOUBLE))
   set(QUIZ_DECIMAL_READER fast_float)
+  set(QUIZ_FAST_FLOAT_VERSION ${FastFloat_VERSION})
   message(STATUS "Decimals are read with fast_float ${FastFloat_VERSION}, installed: ${FastFloat_DIR}")
 elseif(NOT QUIZ_FAST_FLOAT STREQUAL "ON" AND QUIZ_FROM_CHARS_DOUBLE)
   set(QUIZ_DECIMAL_READER from_chars)
@@ -63,11 +67,12 @@ else()
   # against its hash), or from the installed package should one have
   # appeared meanwhile.
   set(QUIZ_DECIMAL_READER fast_float)
-  set(quiz_url https://github.com/fastfloat/fast_float/archive/refs/tags/v8.0.2.tar.gz)
+  set(QUIZ_FAST_FLOAT_VERSION 8.0.2)
+  set(quiz_url https://github.com/fastfloat/fast_float/archive/refs/tags/v${QUIZ_FAST_FLOAT_VERSION}.tar.gz)
   set(quiz_hash SHA256=e14a33089712b681d74d94e2a11362643bd7d769ae8f7e7caefe955f57f7eacd)
-  set(quiz_archive "${PROJECT_BINARY_DIR}/_deps/fast_float-8.0.2.tar.gz")
+  set(quiz_archive "${PROJECT_BINARY_DIR}/_deps/fast_float-${QUIZ_FAST_FLOAT_VERSION}.tar.gz")
   if(NOT EXISTS "${quiz_archive}")
-    message(STATUS "fast_float is not installed: fetching release 8.0.2")
+    message(STATUS "fast_float is not installed: fetching release ${QUIZ_FAST_FLOAT_VERSION}")
     file(DOWNLOAD "${quiz_url}" "${quiz_archive}.part" TIMEOUT 60 INACTIVITY_TIMEOUT 15 STATUS quiz_status)
     list(GET quiz_status 0 quiz_code)
     if(NOT quiz_code EQUAL 0)
@@ -90,5 +95,5 @@ else()
     add_library(FastFloat::fast_float INTERFACE IMPORTED)
     set_target_properties(FastFloat::fast_float PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${fastfloat_SOURCE_DIR}/include")
   endif()
-  message(STATUS "Decimals are read with fast_float 8.0.2, fetched")
+  message(STATUS "Decimals are read with fast_float ${QUIZ_FAST_FLOAT_VERSION}, fetched")
 endif()

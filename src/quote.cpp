@@ -1,19 +1,21 @@
-// Quoting an answer for the error report.
-//
-// The quote shows the answer's first quote_cut characters (code points, and
-// bytes that are no UTF-8), escaping what would not show as what was typed:
-//   - invalid bytes as \xHH; the quote mark and the backslash with a
-//     backslash; tab as \t; the other ASCII controls as \xHH;
-//   - what prints nothing visible as \u{...};
-//   - a combining mark with no character shown as typed before it: at the
-//     start it would sit on the opening quote mark, after an escape on the
-//     escape's last character. It is written as \u{...} too.
-// The cut after the quote_cut-th character falls between extended grapheme
-// clusters (UAX #29), what a reader sees as one character: a cluster that
-// begins with a character shown as typed is shown whole, past the cut, or
-// left out whole when it runs more than max_past_quote_cut characters past
-// it. A cluster that begins with an escape is cut where the count ends:
-// nothing is drawn joined to an escape.
+// Quoting an answer for the error report; quote.h says what the quote
+// shows. One pass over the answer, a character at a time (a code point, or
+// a byte that is no UTF-8, which the cluster rules take as a control):
+//   1. The cluster rules (unicode::starts_cluster) say whether the
+//      character begins an extended grapheme cluster. Where the current
+//      cluster began, in the answer and in the quote, is kept, and whether
+//      its first character was shown as typed.
+//   2. Before the cut it is counted. From the cut on, the pass stops at the
+//      next cluster's start, or at once when the current cluster began with
+//      an escape; otherwise the character is counted past the cut, and
+//      once more than max_past_quote_cut are, the cluster is taken back out
+//      of the quote and the pass stops at its start.
+//   3. It is written escaped (\xHH for a byte that is no UTF-8 and for an
+//      ASCII control, \t, \" and \\, \u{...} for what prints nothing
+//      visible and for a combining mark not right after a character shown
+//      as typed) or as its own bytes.
+//   4. The closing quote mark follows, and, when the pass stopped before
+//      the answer's end, the answer's length: "... (N bytes)".
 
 #include "quote.h"
 

@@ -28,18 +28,12 @@ std::string case_name(const testing::TestParamInfo<Case>& info)
     return info.param.name;
 }
 
-TEST(Dialogue, OneWholeTurnByteForByte)
+// The pinned turn (tests/pinned_turn/), a wrong guess then a right one,
+// byte for byte: the one place outside the program that spells what it
+// says, from which every other test here takes its pieces.
+TEST(Dialogue, PinnedTurnByteForByte)
 {
-    const run_result result = run_program("4\neven\nn\n");
-    expect_exit(result,
-                "It is the time to see if we could do better \xF0\x9F\x98\x83\n"
-                "--------------------\n"
-                "Enter the number: "
-                "4.0 is even or odd? \xF0\x9F\xA4\x94\xF0\x9F\xA4\x94\n"
-                "Bravoooo!!! \xF0\x9F\xA5\xB3\xF0\x9F\xA5\xB3\xF0\x9F\xA5\xB3\n"
-                "-> do you want to perform another password? (y/n)"
-                "program exited\n",
-                "", 0);
+    expect_exit(run_program(pinned::answers), pinned::output, "", 0);
 }
 
 // Each number of the shared parity table, typed and shown as the player

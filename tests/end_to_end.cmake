@@ -11,13 +11,10 @@
 # emulator.
 set(quiz_end_to_end_tests dialogue_test interaction_test hostile_input_test)
 
-# What a Windows program cannot meet, so its end-to-end tests leave it out:
-# a pseudo-terminal (it meets a console instead), /dev/full, and the
-# signals SIGPIPE and SIGINT.
-set(quiz_end_to_end_filter "")
-if(WIN32)
-  set(quiz_end_to_end_filter "--gtest_filter=-*Terminal*:*FullDisk*:*ReaderLeaves*:*CtrlC*")
-endif()
+# What a Windows program cannot meet (a pseudo-terminal, /dev/full, POSIX
+# signals) its end-to-end tests skip, each with the reason
+# (QUIZ_SKIP_IF_UNMET in run_program.h): the harness knows the target's
+# system from QUIZ_TARGET_SYSTEM.
 
 if(NOT CMAKE_CROSSCOMPILING)
   add_library(run_program STATIC run_program.cpp)
@@ -47,7 +44,7 @@ else()
   if(QUIZ_HOST_TESTS_DIR)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " quiz_launcher)
     foreach(test_name IN LISTS quiz_end_to_end_tests)
-      add_test(NAME ${test_name} COMMAND ${QUIZ_HOST_TESTS_DIR}/${test_name} ${quiz_end_to_end_filter})
+      add_test(NAME ${test_name} COMMAND ${QUIZ_HOST_TESTS_DIR}/${test_name})
       set_tests_properties(${test_name} PROPERTIES
         ENVIRONMENT "QUIZ_PROGRAM=$<TARGET_FILE:even-odd-quiz>;QUIZ_LAUNCHER=${quiz_launcher};QUIZ_TARGET_SYSTEM=${CMAKE_SYSTEM_NAME}"
         LABELS end_to_end TIMEOUT 900)

@@ -1,6 +1,6 @@
 // The quiz against input and output that no player would give it on
-// purpose: broken UTF-8, NUL bytes, 100 MB lines, closed and failing
-// streams, endless input.
+// purpose: broken UTF-8, NUL bytes, 100 MB lines, failing streams,
+// endless input.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -120,48 +120,18 @@ TEST_P(HugeAnswer, IsReadWhole)
 INSTANTIATE_TEST_SUITE_P(HostileInput, HugeAnswer, testing::ValuesIn(huge_answers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct stream_failure {
-    const char* name;
-    stream stdin_kind;
-    stream stdout_kind;
-    std::string input;
-    bool repeat_input;
-    std::string output;  // all of standard output
-    failure_kind kind;
-    int error;  // the reason, as a POSIX system words it
-};
-
-const stream_failure stream_failures[] = {
-    // The first prompt is written before the first read finds no input.
-    {"ClosedStandardInput", stream::closed, stream::pipe, "", false, header + ask_number, failure_kind::input_error, EBADF},
-    {"ClosedStandardOutput", stream::pipe, stream::closed, "4\neven\nn\n", false, "", failure_kind::output_error, EBADF},
-    // The game never ends by itself: only the failing writes can stop it.
-    {"FullDiskWithEndlessInput", stream::pipe, stream::dev_full, "1\nodd\ny\n", true, "", failure_kind::output_error,
-     ENOSPC},
-};
-
-class StreamFailure : public testing::TestWithParam<stream_failure> {};
-
-TEST_P(StreamFailure, EndsTheGameWithOneLineSayingWhy)
+// Standard output /dev/full, where every write fails (ENOSPC), and input
+// that never ends: only the failing writes can stop the game, with the one
+// report line. (Closed standard input and output: the ReportLine tests.)
+TEST(HostileInput, FullDiskWithEndlessInput)
 {
-    const stream_failure& c = GetParam();
     run_options options;
-    options.input = c.input;
-    options.repeat_input = c.repeat_input;
-    options.streams.in = c.stdin_kind;
-    options.streams.out = c.stdout_kind;
-    const run_result result = run_program(options);
-    if (!target_is_windows()) return expect_exit(result, c.output, report_line(c.kind, std::strerror(c.error)), 1);
-    // Windows words the reason its own way: the report is the same up to it.
-    const std::string known = report_line(c.kind, "?");
-    EXPECT_EQ(result.err.rfind(known.substr(0, known.size() - 2), 0), 0u) << result.err;
-    EXPECT_EQ(line_fault(result.err), "") << testing::PrintToString(result.err);
-    EXPECT_EQ(result.out, c.output);
-    EXPECT_EQ(describe(result.status), "exited with status 1");
+    options.input = "1\nodd\ny\n";
+    options.repeat_input = true;
+    options.streams.out = stream::dev_full;
+    QUIZ_SKIP_IF_UNMET(unmet(options.streams));
+    expect_exit(run_program(options), "", report_line(failure_kind::output_error, std::strerror(ENOSPC)), 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(HostileInput, StreamFailure, testing::ValuesIn(stream_failures),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // Standard output a pipe of one page in non-blocking mode that the reader
 // empties slowly: the program's writes of a whole buffer come back short,
@@ -188,6 +158,7 @@ TEST(HostileInput, OutputThroughASmallNonBlockingPipe)
 // anything on standard error.
 TEST(HostileInput, ReaderLeavesAfterTenBytesOfEndlessGame)
 {
+    QUIZ_SKIP_IF_UNMET(unmet_signals());
     run_options options;
     options.input = "1\nodd\ny\n";
     options.repeat_input = true;

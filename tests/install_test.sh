@@ -3,16 +3,19 @@
 # (DESTDIR, prefix /usr), and checks what lands there: exactly the program
 # and its manual page; the installed program plays one turn; the page
 # formats without a single warning.
-# Usage: install_test.sh CMAKE BUILD_DIR PROGRAM_NAME [LAUNCHER...]
+# Usage: install_test.sh CMAKE BUILD_DIR PROGRAM_NAME PINNED_TURN [LAUNCHER...]
 # PROGRAM_NAME is the program's file name as the build made it (the test is
 # run for POSIX targets only, so even-odd-quiz); the installed program runs
-# under LAUNCHER (the emulator of a cross build) when one is given.
+# under LAUNCHER (the emulator of a cross build) when one is given, and
+# plays the pinned turn (the folder PINNED_TURN: its answers, and its
+# output byte for byte).
 # Exits 77 (skipped) when groff is missing, after every other check passed.
 set -eu
 cmake=$1
 build=$2
 name=$3
-shift 3
+pinned=$4
+shift 4
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -34,20 +37,12 @@ expected_files="./usr/bin/$name
 [ "$installed" = "$expected_files" ] || fail "installed files differ from the program and its page:
 $installed"
 
-# One turn: 4, even, n.
-printf '4\neven\nn\n' >"$stage/answers"
-printf '%s\n' \
-    'It is the time to see if we could do better 😃' \
-    '--------------------' \
-    'Enter the number: 4.0 is even or odd? 🤔🤔' \
-    'Bravoooo!!! 🥳🥳🥳' \
-    '-> do you want to perform another password? (y/n)program exited' >"$stage/expected"
 status=0
-"$@" "$program" <"$stage/answers" >"$stage/out" 2>"$stage/err" || status=$?
+"$@" "$program" <"$pinned/answers" >"$stage/out" 2>"$stage/err" || status=$?
 [ "$status" -eq 0 ] || fail "installed program exited with status $status"
 [ ! -s "$stage/err" ] || fail "installed program wrote to standard error: $(cat "$stage/err")"
-cmp "$stage/expected" "$stage/out" || {
-    echo "expected:" >&2; od -c "$stage/expected" >&2
+cmp "$pinned/output" "$stage/out" || {
+    echo "expected:" >&2; od -c "$pinned/output" >&2
     echo "got:" >&2; od -c "$stage/out" >&2
     fail "installed program's dialogue differs"
 }

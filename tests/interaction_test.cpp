@@ -121,6 +121,7 @@ class Prompts : public testing::TestWithParam<std::tuple<wiring, typing>> {};
 TEST_P(Prompts, AppearBeforeEachAnswerIsSent)
 {
     const auto& [streams, how] = GetParam();
+    QUIZ_SKIP_IF_UNMET(unmet(streams));
     live_program program(streams);
     const std::string output = play(program, script.size(), how);
     const int status = program.wait();
@@ -144,6 +145,7 @@ class CtrlC : public testing::TestWithParam<std::tuple<wiring, int>> {};
 TEST_P(CtrlC, EndsTheProgramAtOnce)
 {
     const auto& [streams, answered] = GetParam();
+    QUIZ_SKIP_IF_UNMET(unmet_signals());
     live_program program(streams);
     const std::string output = play(program, static_cast<std::size_t>(answered), typings[0]);
     program.interrupt();
@@ -174,6 +176,7 @@ class StopAndContinue : public testing::TestWithParam<wiring> {};
 // the game goes on as before.
 TEST_P(StopAndContinue, BySigstopLeavesTheTerminalAsItWas)
 {
+    QUIZ_SKIP_IF_UNMET(unmet_signals());
     live_program program(GetParam());
     const std::string output = play(program, script.size(), typings[0], false, [&](std::size_t) {
         program.stop_and_continue();
@@ -201,6 +204,7 @@ class JobControlAtTerminal : public testing::Test {
 protected:
     void SetUp() override
     {
+        QUIZ_SKIP_IF_UNMET(unmet(cooked_terminal));
         if (std::getenv("QUIZ_LAUNCHER") != nullptr)
             GTEST_SKIP() << "the program runs under a launcher (an emulator), which handles its stop and continue signals";
     }
@@ -339,6 +343,7 @@ class AtTerminal : public testing::TestWithParam<keys_at_terminal> {};
 // of its own, and never after a blank line.
 TEST_P(AtTerminal, NothingRunsOnFromAPromptOrAnAnswer)
 {
+    QUIZ_SKIP_IF_UNMET(unmet(player_terminal));
     const keys_at_terminal& c = GetParam();
     live_program program(player_terminal);
     const std::string output = play(program, c.answered, typings[0], true);
@@ -373,6 +378,7 @@ class ReadFailureAtTerminal : public testing::TestWithParam<failing_input> {};
 // report says why, on a line of its own, as at the end of input.
 TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
 {
+    QUIZ_SKIP_IF_UNMET(unmet(player_terminal));
     const failing_input& c = GetParam();
     wiring streams = player_terminal;
     streams.in = c.input;
@@ -391,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Interaction, ReadFailureAtTerminal, testing::ValuesIn(f
 // echoed, so no line end of it is missing on the screen, and none is added.
 TEST(Interaction, PipedAnswerAtATerminalGetsNoLineEnd)
 {
+    QUIZ_SKIP_IF_UNMET(unmet(piped_input_at_terminal));
     live_program program(piped_input_at_terminal);
     program.send("5");
     program.end_input();
@@ -404,6 +411,7 @@ TEST(Interaction, PipedAnswerAtATerminalGetsNoLineEnd)
 // starts at once on the line after the echoed Enter, without a blank line.
 TEST(Interaction, ReadFailureAfterEnterAtATerminalGetsNoBlankLine)
 {
+    QUIZ_SKIP_IF_UNMET(unmet(player_terminal));
     live_program program(player_terminal, start::job_ignoring_sigttin);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.signal(SIGTSTP);
@@ -419,6 +427,7 @@ TEST(Interaction, ReadFailureAfterEnterAtATerminalGetsNoBlankLine)
 // its one line there, and the terminal gets nothing after the prompt.
 TEST(Interaction, ReportAwayFromTheTerminalIsItsLineAlone)
 {
+    QUIZ_SKIP_IF_UNMET(unmet(cooked_terminal));
     live_program program(cooked_terminal);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.send("\x04");

@@ -97,6 +97,12 @@ TEST(QuoteAnswer, EscapesMarksWithNoCharacterShownBeforeThem)
     expect_quotes(cases);
 }
 
+// The cut's figure, as the manual page states it: 64 characters.
+TEST(QuoteAnswer, CutIsSixtyFourCharacters)
+{
+    EXPECT_EQ(quote_answer(std::string(100, '7')), "\"" + std::string(64, '7') + "\"... (100 bytes)");
+}
+
 // quote_cut characters are shown; a long answer ends in its length.
 TEST(QuoteAnswer, CutsLongAnswersAfterTheirFirstCharacters)
 {

@@ -95,24 +95,8 @@ void reset_signals()
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// How spawn sets the program up: a wiring checked and spelled out.
-struct plan {
-    // On a terminal, pipe means the terminal; closed and file apply there too.
-    stream in = stream::pipe;
-    stream out = stream::pipe;  // unless on a terminal
-    terminal_mode terminal = terminal_mode::none;
-    bool errors_on_terminal = false;  // else standard error has a pipe of its own
-    bool input_apart = false;         // on a terminal, standard input is a pipe of its own
-    bool as_job = false;              // on a terminal, started as a job: see live_program::start
-    bool sigttin_ignored = false;     // for a job
-    stream err = stream::pipe;        // pipe or full_pipe, when not on the terminal
-    int input_file = -1;              // for `in` of stream::file
-};
-
-// The plan for `streams`, started as `how` says; throws std::invalid_argument
-// for what cannot be wired. A directory for standard input is opened here,
-// into `directory`, which the caller closes once the program has started.
-plan make_plan(const wiring& streams, live_program::start how, int& directory)
+// Throws std::invalid_argument for what cannot be wired.
+void check_wiring(const wiring& streams, live_program::start how)
 {
     const bool on_terminal = streams.terminal != terminal_mode::none;
     const auto is_terminal = [](stream s) { return s == stream::terminal; };
@@ -127,23 +111,7 @@ plan make_plan(const wiring& streams, live_program::start how, int& directory)
     if (on_terminal && (streams.err == stream::closed || streams.err == stream::dev_full))
         throw std::invalid_argument("on a terminal, standard error goes to the terminal or a pipe");
     if (how != live_program::start::session_leader && !on_terminal) throw std::invalid_argument("a job is started on a terminal");
-    plan p;
-    p.in = is_terminal(streams.in) ? stream::pipe : streams.in;
-    p.out = streams.out;
-    p.err = is_terminal(streams.err) ? stream::pipe : streams.err;
-    p.terminal = streams.terminal;
-    p.errors_on_terminal = is_terminal(streams.err);
-    p.input_apart = on_terminal && streams.in == stream::pipe;
-    p.as_job = how != live_program::start::session_leader;
-    p.sigttin_ignored = how == live_program::start::job_ignoring_sigttin;
-    p.input_file = streams.input_file;
-    if (streams.in == stream::directory) {
-        directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (directory < 0) fail("open /");
-        p.in = stream::file;
-        p.input_file = directory;
-    }
-    return p;
+    if (streams.in == stream::file && streams.input_file < 0) throw std::invalid_argument("stream::file needs input_file");
 }
 
 // Fills a pipe, made non-blocking, to the last byte it takes; returns how
@@ -278,11 +246,23 @@ template <typename Start>
     }
 }
 
-// Starts the program as `w` plans.
-child_process spawn(const plan& w)
+// Starts the program with its streams wired as `streams` says (checked by
+// check_wiring), started as `how` says; `directory`, an open directory,
+// is its standard input for stream::directory.
+child_process spawn(const wiring& streams, live_program::start how, int directory)
 {
     prepare_test_process();
-    const bool on_terminal = w.terminal != terminal_mode::none;
+    const bool on_terminal = streams.terminal != terminal_mode::none;
+    // On a terminal, standard input may be a pipe of its own, and standard
+    // error goes to the terminal or to a pipe of its own.
+    const bool input_apart = on_terminal && streams.in == stream::pipe;
+    const bool errors_on_terminal = streams.err == stream::terminal;
+    const bool as_job = how != live_program::start::session_leader;
+    // An open file for standard input, which the program shares with the
+    // test, or -1.
+    const int input_file = streams.in == stream::directory ? directory
+                         : streams.in == stream::file      ? streams.input_file
+                                                           : -1;
 
     // Everything the child needs is made before fork.
     std::vector<std::string> words = command_words();
@@ -293,33 +273,32 @@ child_process spawn(const plan& w)
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     int master = -1, slave = -1;
     if (on_terminal) {
-        slave = open_terminal(w.terminal, master);
-        if (w.input_apart) make_pipe(in);
+        slave = open_terminal(streams.terminal, master);
+        if (input_apart) make_pipe(in);
     } else {
-        if (w.in == stream::pipe) make_pipe(in);
-        if (w.out == stream::pipe || w.out == stream::small_pipe) make_pipe(out);
-        if (w.out == stream::small_pipe) make_small(out[1]);
-        if (w.out == stream::dev_full) {
+        if (streams.in == stream::pipe) make_pipe(in);
+        if (streams.out == stream::pipe || streams.out == stream::small_pipe) make_pipe(out);
+        if (streams.out == stream::small_pipe) make_small(out[1]);
+        if (streams.out == stream::dev_full) {
             if ((out[1] = ::open("/dev/full", O_WRONLY)) < 0) fail("open /dev/full");
             close_on_exec(out[1]);
         }
     }
-    if (w.in == stream::file && w.input_file < 0) throw std::invalid_argument("stream::file needs input_file");
     child_process child;
-    if (!w.errors_on_terminal) {
+    if (!errors_on_terminal) {
         make_pipe(err);
-        if (w.err == stream::full_pipe) child.err_filler = fill_pipe(err[1]);
+        if (streams.err == stream::full_pipe) child.err_filler = fill_pipe(err[1]);
     }
 
     int report[2] = {-1, -1}, command[2] = {-1, -1};
-    if (w.as_job) {
+    if (as_job) {
         make_pipe(report);
         make_pipe(command);
     }
 
     child.pid = ::fork();
     if (child.pid < 0) fail("fork");
-    if (child.pid == 0 && w.as_job) {
+    if (child.pid == 0 && as_job) {
         reset_signals();
         ::close(master);
         ::close(report[0]);
@@ -331,7 +310,7 @@ child_process spawn(const plan& w)
             for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
             if (in[0] >= 0) ::dup2(in[0], STDIN_FILENO);
             if (err[1] >= 0) ::dup2(err[1], STDERR_FILENO);
-            if (w.sigttin_ignored) ::signal(SIGTTIN, SIG_IGN);
+            if (how == live_program::start::job_ignoring_sigttin) ::signal(SIGTTIN, SIG_IGN);
             ::execvp(argv[0], argv.data());
             ::_exit(127);
         });
@@ -342,28 +321,28 @@ child_process spawn(const plan& w)
             // A new session with the terminal as its controlling terminal,
             // so that the interrupt character reaches the program.
             if (::login_tty(slave) < 0) ::_exit(126);
-            if (w.in == stream::closed) ::close(STDIN_FILENO);
+            if (streams.in == stream::closed) ::close(STDIN_FILENO);
             if (in[0] >= 0) ::dup2(in[0], STDIN_FILENO);
         } else {
             if (in[0] >= 0) ::dup2(in[0], STDIN_FILENO);
-            else if (w.in != stream::file) ::close(STDIN_FILENO);
+            else if (input_file < 0) ::close(STDIN_FILENO);
             if (out[1] >= 0) ::dup2(out[1], STDOUT_FILENO);
             else ::close(STDOUT_FILENO);
         }
-        if (w.in == stream::file && ::dup2(w.input_file, STDIN_FILENO) < 0) ::_exit(126);
+        if (input_file >= 0 && ::dup2(input_file, STDIN_FILENO) < 0) ::_exit(126);
         if (err[1] >= 0) ::dup2(err[1], STDERR_FILENO);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     close_fd(slave);
-    if (w.input_apart) {
+    if (input_apart) {
         child.unread = in[0];
         in[0] = -1;
     }
     close_fd(in[0]);
     close_fd(out[1]);
     close_fd(err[1]);
-    if (w.as_job) {
+    if (as_job) {
         close_fd(report[1]);
         close_fd(command[0]);
         child.shell_report = report[0];
@@ -374,7 +353,7 @@ child_process spawn(const plan& w)
         child.sibling = ids[1];
     }
     if (on_terminal) {
-        child.to = w.input_apart ? in[1] : master;
+        child.to = input_apart ? in[1] : master;
         child.from = ::dup(master);
         if (child.from < 0) fail("dup");
         close_on_exec(child.from);
@@ -390,9 +369,16 @@ child_process spawn(const plan& w)
 // `how` says.
 child_process start_program(const wiring& streams, live_program::start how)
 {
+    if (const std::string why = unmet(streams); !why.empty())
+        throw std::invalid_argument("the test should have been skipped: " + why);
+    check_wiring(streams, how);
     int directory = -1;
+    if (streams.in == stream::directory) {
+        directory = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0) fail("open /");
+    }
     try {
-        child_process child = spawn(make_plan(streams, how, directory));
+        child_process child = spawn(streams, how, directory);
         close_fd(directory);
         return child;
     } catch (...) {
@@ -507,6 +493,20 @@ bool target_is_windows()
 {
     const char* system = std::getenv("QUIZ_TARGET_SYSTEM");
     return system != nullptr && std::string_view(system) == "Windows";
+}
+
+std::string unmet(const wiring& streams)
+{
+    if (!target_is_windows()) return "";
+    if (streams.terminal != terminal_mode::none) return "a Windows program meets a console, not a pseudo-terminal";
+    for (stream s : {streams.in, streams.out, streams.err})
+        if (s == stream::dev_full) return "Windows has no /dev/full";
+    return "";
+}
+
+std::string unmet_signals()
+{
+    return target_is_windows() ? "a Windows program is sent no POSIX signals and ends by none" : "";
 }
 
 run_result run_program(std::string input)
@@ -639,12 +639,16 @@ const std::string& live_program::output_until(std::size_t size, std::chrono::mil
 
 void live_program::interrupt()
 {
+    if (const std::string why = unmet_signals(); !why.empty())
+        throw std::invalid_argument("the test should have been skipped: " + why);
     if (streams_.in == stream::terminal) send("\x03");
     else ::kill(child_.pid, SIGINT);
 }
 
 void live_program::stop_and_continue()
 {
+    if (const std::string why = unmet_signals(); !why.empty())
+        throw std::invalid_argument("the test should have been skipped: " + why);
     if (::kill(child_.pid, SIGSTOP) < 0) fail("kill SIGSTOP");
     int status = 0;
     while (::waitpid(child_.pid, &status, WUNTRACED) < 0)
@@ -678,6 +682,8 @@ void live_program::hold_output(bool held)
 
 void live_program::signal(int signal)
 {
+    if (const std::string why = unmet_signals(); !why.empty())
+        throw std::invalid_argument("the test should have been skipped: " + why);
     if (::kill(child_.program > 0 ? child_.program : child_.pid, signal) < 0) fail("kill");
 }
 

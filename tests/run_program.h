@@ -9,6 +9,8 @@
 
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstddef>
 #include <limits>
@@ -76,6 +78,22 @@ struct wiring {
 inline const wiring pipes{};
 inline const wiring raw_terminal{stream::terminal, stream::terminal, stream::pipe, terminal_mode::raw};
 inline const wiring cooked_terminal{stream::terminal, stream::terminal, stream::pipe, terminal_mode::cooked};
+
+// What some tests ask of the program beyond pipes and files, and a Windows
+// program cannot meet: it meets a console, never a pseudo-terminal; it has
+// no /dev/full; and POSIX signals (SIGINT, SIGPIPE, SIGSTOP, SIGCONT) are
+// no signals to it. Each function gives the reason the program under test
+// cannot meet the test, or "" when it can; QUIZ_SKIP_IF_UNMET skips the
+// test with that reason. The harness refuses to start a program in a way
+// it cannot meet, so that a test that forgot to skip fails.
+//
+// `streams`: a pseudo-terminal or /dev/full.
+std::string unmet(const wiring& streams);
+// Signals sent to the program, or one it is to end by.
+std::string unmet_signals();
+
+#define QUIZ_SKIP_IF_UNMET(reason) \
+    if (const std::string quiz_unmet = (reason); !quiz_unmet.empty()) GTEST_SKIP() << quiz_unmet
 
 struct run_options {
     std::string input;           // bytes for standard input

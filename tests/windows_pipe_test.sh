@@ -7,7 +7,7 @@
 # CR LF and lone CR read as line ends; 0x1A an ordinary byte.
 # Usage: windows_pipe_test.sh REFERENCE COMMAND [ARGUMENT...]
 # where COMMAND ARGUMENT... runs the program under test, as in
-#   windows_pipe_test.sh build/even-odd-quiz wine build-mingw/even-odd-quiz.exe
+#   windows_pipe_test.sh build-host/even-odd-quiz wine build-x86_64-w64-mingw32/even-odd-quiz.exe
 set -eu
 reference=$1
 shift

@@ -1,6 +1,5 @@
-# 64-bit ARM Linux (glibc), cross compiled; tests run under qemu-aarch64.
-#   cmake -S . -B build-aarch64-linux-gnu -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake
-# Debian: g++-aarch64-linux-gnu qemu-user
-set(quiz_triple aarch64-linux-gnu)
-set(quiz_processor aarch64)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
+# 64-bit ARM Linux (Debian's arm64), glibc.
+# Cross compiled, its programs run under the emulator of its row in
+# ../targets.txt: make test-cross TARGET=aarch64-linux-gnu
+set(quiz_target aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/../QuizLinuxCross.cmake)

@@ -1,7 +1,5 @@
-# 32-bit ARM Linux, hard-float EABI (Debian's armhf), glibc, cross
-# compiled; tests run under qemu-arm.
-#   cmake -S . -B build-arm-linux-gnueabihf -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm-linux-gnueabihf.cmake
-# Debian: g++-arm-linux-gnueabihf qemu-user
-set(quiz_triple arm-linux-gnueabihf)
-set(quiz_processor arm)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
+# 32-bit ARM Linux, hard-float EABI (Debian's armhf), glibc.
+# Cross compiled, its programs run under the emulator of its row in
+# ../targets.txt: make test-cross TARGET=arm-linux-gnueabihf
+set(quiz_target arm-linux-gnueabihf)
+include(${CMAKE_CURRENT_LIST_DIR}/../QuizLinuxCross.cmake)

@@ -1,7 +1,5 @@
-# 64-bit little-endian POWER Linux (Debian's ppc64el), glibc, cross
-# compiled; tests run under qemu-ppc64le.
-#   cmake -S . -B build-powerpc64le-linux-gnu -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/powerpc64le-linux-gnu.cmake
-# Debian: g++-powerpc64le-linux-gnu qemu-user
-set(quiz_triple powerpc64le-linux-gnu)
-set(quiz_processor ppc64le)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
+# 64-bit little-endian POWER Linux (Debian's ppc64el), glibc.
+# Cross compiled, its programs run under the emulator of its row in
+# ../targets.txt: make test-cross TARGET=powerpc64le-linux-gnu
+set(quiz_target powerpc64le-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/../QuizLinuxCross.cmake)

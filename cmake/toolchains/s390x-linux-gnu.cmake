@@ -1,7 +1,5 @@
-# IBM Z Linux (glibc), big-endian, cross compiled; tests run under
-# qemu-s390x.
-#   cmake -S . -B build-s390x-linux-gnu -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/s390x-linux-gnu.cmake
-# Debian: g++-s390x-linux-gnu qemu-user
-set(quiz_triple s390x-linux-gnu)
-set(quiz_processor s390x)
-include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
+# IBM Z Linux (Debian's s390x), big-endian, glibc.
+# Cross compiled, its programs run under the emulator of its row in
+# ../targets.txt: make test-cross TARGET=s390x-linux-gnu
+set(quiz_target s390x-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/../QuizLinuxCross.cmake)

@@ -1,0 +1,425 @@
+#!/usr/bin/env bash
+# The release: what people download, built, tested and checked for being
+# reproducible. Run from the top of a git checkout on an amd64 Debian machine.
+#
+#   tools/release.sh build             writes dist/ (make release)
+#   tools/release.sh test HOST_TESTS   tests what dist/ holds (make release-test)
+#   tools/release.sh check             writes dist/ and, at the same time, a second
+#                                      release in a clone in another folder;
+#                                      compares the two, and the .deb with one
+#                                      that a plain dpkg-buildpackage makes
+#                                      (make release-check)
+#
+# dist/ gets the source archive (git archive of HEAD), the program of each
+# target of cmake/targets.txt that has an archive (its ships-as column),
+# a Debian package and SHA256SUMS. Every program is built from the source
+# archive unpacked, not from the checkout, so what is shipped is what the
+# source archive builds, without git. Build folders: build-release-*.
+#
+# Reproducible: every archive's time stamps are the last commit's
+# (SOURCE_DATE_EPOCH), the .deb's are debian/changelog's, as a plain
+# dpkg-buildpackage takes them; archives list their files in name order
+# with fixed owners and modes, gzip stores no name or time, and the build
+# paths are mapped out of the objects (-ffile-prefix-map, in CMakeLists.txt).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+export LC_ALL=C
+
+# The version is debian/changelog's, without the Debian revision; every
+# build checks that CMake's project() says the same (its quiz-build.txt).
+deb_version=$(dpkg-parsechangelog -l debian/changelog -SVersion)
+version=${deb_version%-*}
+name=even-odd-quiz-$version
+deb=even-odd-quiz_${deb_version}_amd64.deb
+
+# The shipped targets: the rows of cmake/targets.txt with an archive, each
+# "target arch triple emulator packages ships-as".
+mapfile -t shipped < <(awk '!/^#/ && NF && $6 != "-"' cmake/targets.txt)
+[ "${#shipped[@]}" -gt 0 ] || { echo "release: no target of cmake/targets.txt ships" >&2; exit 1; }
+
+fail() {
+    echo "release: $*" >&2
+    exit 1
+}
+
+# tar_gz DIR NAME OUT: DIR/NAME, its files in name order, owned by root,
+# writable by the owner alone, dated SOURCE_DATE_EPOCH, into OUT.
+tar_gz() {
+    tar -C "$1" --format=gnu --sort=name --owner=0 --group=0 --numeric-owner \
+        --mode=u=rwX,go=rX --mtime="@$SOURCE_DATE_EPOCH" -cf - "$2" | gzip -9n >"$3"
+}
+
+# zip_dir DIR NAME OUT: the same for a zip archive. zip stores each file's
+# own time (as local time, so in UTC here) and mode, so both are set
+# first; -X leaves out owners and extra time stamps, -D the folder entries.
+zip_dir() {
+    find "$1/$2" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    find "$1/$2" -type f ! -perm /111 -exec chmod 644 {} +
+    (cd "$1" && find "$2" -type f | sort | TZ=UTC zip -X -D -9 -q -@ "$3")
+}
+
+# fact BUILD NAME: the value NAME of BUILD's quiz-build.txt, which CMake
+# writes (the version, the system, the compiler, the decimal reader).
+fact() {
+    awk -v name="$2" '$1 == name { $1 = ""; sub(/^ /, ""); print; exit }' "$1/quiz-build.txt"
+}
+
+# build_program TARGET STAGE: a Release build of the unpacked source
+# archive for TARGET (a row of cmake/targets.txt), stripped and installed
+# under STAGE, in build-release-TARGET.
+build_program() {
+    local target=$1 stage=$2 dir=build-release-$1
+    local log=$dir/release.log
+    local options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
+    [ "$target" = native ] || options+=(-DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/$target.cmake")
+    echo "== $target"
+    mkdir "$dir"
+    cmake -S "$src" -B "$dir" "${options[@]}" >"$log" 2>&1 || { cat "$log"; fail "$target: configure failed"; }
+    grep "The program's link" "$log"
+    [ "$(fact "$dir" version)" = "$version" ] ||
+        fail "$target: CMakeLists.txt's project() is at version $(fact "$dir" version), debian/changelog at $version"
+    cmake --build "$dir" -j "$jobs" --target even-odd-quiz >>"$log" 2>&1 || { cat "$log"; fail "$target: build failed"; }
+    cmake --install "$dir" --strip --prefix "$stage" >>"$log"
+}
+
+# linked_packages BUILD: each library compiled into BUILD's program, one a
+# line: "what|Debian package|its version|source package|source version",
+# found from the files BUILD's compiler links (the C library, the C++ and
+# GCC runtimes, MinGW-w64's runtime and threads on Windows) and from
+# fast_float's CMake package, through dpkg.
+linked_packages() {
+    local build=$1 cxx file what package
+    cxx=$(fact "$build" cxx_compiler)
+    local files=("libstdc++ (GCC's C++ library)|$("$cxx" -print-file-name=libstdc++.a)"
+                 "libgcc (GCC's runtime)|$("$cxx" -print-libgcc-file-name)")
+    if [ "$(fact "$build" system)" = Windows ]; then
+        files+=("MinGW-w64 runtime|$("$cxx" -print-file-name=libmingwex.a)"
+                "winpthreads (MinGW-w64)|$("$cxx" -print-file-name=libwinpthread.a)")
+    else
+        files+=("glibc (GNU C Library)|$("$cxx" -print-file-name=libc.a)")
+    fi
+    if [ "$(fact "$build" decimal_reader)" = fast_float ]; then
+        files+=("fast_float $(fact "$build" fast_float_version)|$(fact "$build" fast_float_dir)")
+    fi
+    local entry
+    for entry in "${files[@]}"; do
+        what=${entry%%|*}
+        file=$(realpath -e "${entry#*|}") || fail "$build: no ${entry#*|} for $what"
+        package=$(dpkg-query -S "$file" | sed -n '1s/:.*//p')
+        [ -n "$package" ] || fail "$build: no Debian package holds $file ($what)"
+        printf '%s|%s\n' "$what" "$(dpkg-query -W -f='${Package}|${Version}|${source:Package}|${source:Version}' "$package")"
+    done | sort -u
+}
+
+# license_of WHAT: the license of a library that linked_packages names.
+license_of() {
+    case $1 in
+    glibc*) echo "LGPL-2.1-or-later, https://www.gnu.org/licenses/old-licenses/lgpl-2.1.txt" ;;
+    libstdc++* | libgcc*) echo "GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt" ;;
+    "MinGW-w64 runtime") echo "ZPL-2.1 and public domain, with parts under other permissive licenses: the copyright file below" ;;
+    winpthreads*) echo "MIT and BSD-3-Clause: the copyright file below" ;;
+    fast_float*) echo "MIT (Expat) or Apache-2.0, at the user's choice, used here under MIT: the copyright file below" ;;
+    *) fail "no license known for $1" ;;
+    esac
+}
+
+# write_notice BUILD OUT: the notice of BUILD's program, naming each
+# library compiled into it, its license, and the Debian packages (binary
+# and source, with their versions) it came from, with the copyright files
+# of those whose licenses ask for their notice to travel with the program.
+write_notice() {
+    local build=$1 out=$2 what package package_version source source_version
+    local copyrights=()
+    {
+        echo "Third-party notices for the program of $name (LICENSE covers the project's own code)."
+        echo
+        echo "The program is linked statically: it contains these libraries, each under its own license."
+        echo "Each came from the Debian package named, built from the Debian source package named;"
+        echo "its exact source is that source package at that version (apt-get source SOURCE=VERSION,"
+        echo "or https://snapshot.debian.org/package/SOURCE/VERSION/)."
+        while IFS='|' read -r what package package_version source source_version; do
+            echo
+            echo "* $what"
+            echo "  license: $(license_of "$what")"
+            echo "  Debian package $package $package_version, source package $source $source_version"
+            case $what in
+            glibc*)
+                echo "  The GNU C Library is linked statically. As the LGPL asks, anyone can relink the"
+                echo "  program with a modified library: the source archive $name.tar.gz holds all of the"
+                echo "  program's source and build scripts (README.md, \"Releases\"), and builds the program"
+                echo "  against whatever C library its compiler finds." ;;
+            libstdc++* | libgcc*)
+                echo "  The GCC Runtime Library Exception allows programs compiled with GCC to contain this"
+                echo "  runtime library under the program's own license." ;;
+            MinGW* | winpthreads* | fast_float*) copyrights+=("$package") ;;
+            esac
+        done < <(linked_packages "$build")
+        local package_name
+        for package_name in $(printf '%s\n' "${copyrights[@]}" | sort -u); do
+            echo
+            echo "=== /usr/share/doc/$package_name/copyright"
+            cat "/usr/share/doc/$package_name/copyright"
+        done
+    } >"$out"
+}
+
+# archive_of ROW: the archive's file name in dist/ for a row of the table.
+archive_of() {
+    local ships_as
+    read -r _ _ _ _ _ ships_as <<<"$1"
+    echo "$name-$ships_as"
+}
+
+release_build() {
+    command -v git >/dev/null && [ -e .git ] || fail "needs a git checkout"
+    [ "$(dpkg --print-architecture)" = amd64 ] || fail "builds on amd64 (its own program and the package are amd64's)"
+    [ -z "$(git status --porcelain --untracked-files=no)" ] ||
+        echo "release: uncommitted changes are not in the release, which is HEAD's" >&2
+
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+    rm -rf dist build-release-*
+    mkdir dist
+
+    # The source: HEAD under even-odd-quiz-<version>/ (git archive gives
+    # each entry the commit's time and orders them by path).
+    git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"dist/$name.tar.gz"
+    mkdir build-release-src
+    tar -xzf "dist/$name.tar.gz" -C build-release-src
+    src=$top/build-release-src/$name
+
+    # Each shipped program, with the README, the LICENSE and its NOTICE,
+    # and in a .tar.gz its manual page.
+    local row target archive package dir
+    for row in "${shipped[@]}"; do
+        read -r target _ <<<"$row"
+        archive=$(archive_of "$row")
+        package=${archive%.zip}
+        package=${package%.tar.gz}
+        dir=build-release-$target
+        build_program "$target" "$top/$dir/stage"
+        mkdir -p "$dir/$package"
+        install -m 755 "$dir"/stage/bin/* "$dir/$package/"
+        install -m 644 "$src/README.md" "$src/LICENSE" "$dir/$package/"
+        write_notice "$dir" "$dir/$package/NOTICE"
+        chmod 644 "$dir/$package/NOTICE"
+        case $archive in
+        *.tar.gz)
+            install -m 644 "$dir/stage/share/man/man1/even-odd-quiz.1" "$dir/$package/"
+            tar_gz "$dir" "$package" "dist/$archive" ;;
+        *.zip) zip_dir "$dir" "$package" "$top/dist/$archive" ;;
+        esac
+    done
+
+    # The Debian package, built by debhelper from the source archive, with
+    # the time stamps a plain dpkg-buildpackage gives it: debian/changelog's.
+    echo "== $deb"
+    mkdir build-release-deb
+    tar -xzf "dist/$name.tar.gz" -C build-release-deb
+    build_deb "build-release-deb/$name" build-release-deb/release.log
+    cp "build-release-deb/$deb" dist/
+
+    (cd dist && sha256sum $(ls | grep -vx SHA256SUMS) >SHA256SUMS)
+    echo "== dist/"
+    (cd dist && ls -l)
+}
+
+# build_deb SOURCE LOG: dpkg-buildpackage in SOURCE, the unpacked source
+# archive, with SOURCE_DATE_EPOCH left for it to take from debian/changelog.
+build_deb() {
+    (cd "$1" && env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc) >"$2" 2>&1 ||
+        { cat "$2"; fail "dpkg-buildpackage failed"; }
+}
+
+# e2e TESTS ARCHIVE_DIR PROGRAM SYSTEM LAUNCHER...: the host build's
+# end-to-end tests (TESTS, its tests folder) against PROGRAM run by
+# LAUNCHER; output in ARCHIVE_DIR.log, shown when a test fails. What a
+# program of SYSTEM cannot meet, the tests skip.
+e2e() {
+    local tests=$1 archive=${2##*/} log=$2.log program=$3 system=$4
+    shift 4
+    local test_name status=0
+    : >"$log"
+    for test_name in dialogue_test interaction_test hostile_input_test; do
+        QUIZ_PROGRAM=$program QUIZ_LAUNCHER="$*" QUIZ_TARGET_SYSTEM=$system \
+            timeout 900 "$tests/$test_name" --gtest_brief=1 >>"$log" 2>&1 || status=1
+    done
+    if [ "$status" -eq 0 ]; then
+        echo "end-to-end tests passed: $archive: $(grep -o 'PASSED  \] [0-9]* tests' "$log" | awk '{s += $3} END {print s}') tests"
+    else
+        cat "$log"
+        echo "end-to-end tests FAILED: $archive"
+    fi
+    return "$status"
+}
+
+# play PROGRAM...: the pinned turn (tests/pinned_turn/), its output byte
+# for byte (standard error is let through: wine writes there as it makes
+# a prefix).
+play() {
+    local out status=0
+    out=$(mktemp)
+    "$@" <"$top/tests/pinned_turn/answers" >"$out" || status=$?
+    [ "$status" -eq 0 ] || fail "$*: exit status $status"
+    cmp -s "$out" "$top/tests/pinned_turn/output" || fail "$*: the game differs: $(cat "$out")"
+    rm -f "$out"
+}
+
+# launcher ROW: the words that run the row's programs (its emulator: a
+# qemu-user program, or a script of cmake/toolchains/), or none.
+launcher() {
+    local emulator
+    read -r _ _ _ emulator _ <<<"$1"
+    case $emulator in
+    -) ;;
+    qemu-*) echo "$emulator" ;;
+    *) echo "$top/cmake/toolchains/$emulator" ;;
+    esac
+}
+
+release_test() {
+    local tests=${1:?the tests folder of a host build}
+    [ -x "$tests/dialogue_test" ] || fail "no end-to-end tests in $tests"
+    [ -f "dist/SHA256SUMS" ] || fail "no dist/SHA256SUMS: make release first"
+    echo "== SHA256SUMS"
+    (cd dist && sha256sum -c SHA256SUMS)
+    [ "$(ls dist | grep -cvx SHA256SUMS)" -eq "$(wc -l <dist/SHA256SUMS)" ] || fail "SHA256SUMS misses a file of dist/"
+
+    work=$(mktemp -d)
+    export WINEPREFIX=$work/wine
+    trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+    # Each program as shipped: unpacked from its archive, which holds
+    # exactly its files; its notice naming each library of its build at
+    # the version linked; an ELF program's stack not executable; one
+    # pinned turn under its emulator (which for wine also makes wine's
+    # prefix and starts its session, before the tests time a start).
+    echo "== the archived programs"
+    local row target archive package program system runs=() expected what pkg pkg_version rest flags stack_faults=()
+    for row in "${shipped[@]}"; do
+        read -r target _ <<<"$row"
+        archive=$(archive_of "$row")
+        package=${archive%.zip}
+        package=${package%.tar.gz}
+        system=$(fact "build-release-$target" system)
+        case $archive in
+        *.tar.gz) tar -xzf "dist/$archive" -C "$work"; expected="LICENSE NOTICE README.md even-odd-quiz even-odd-quiz.1 " ;;
+        *.zip) (cd "$work" && unzip -q "$top/dist/$archive"); expected="LICENSE NOTICE README.md even-odd-quiz.exe " ;;
+        esac
+        [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "$expected" ] ||
+            fail "$archive holds other files than $expected: $(ls "$work/$package")"
+        program=$(find "$work/$package" -maxdepth 1 -type f -name 'even-odd-quiz*' ! -name '*.1')
+        while IFS='|' read -r what pkg pkg_version rest; do
+            grep -qxF "* $what" "$work/$package/NOTICE" && grep -qF "Debian package $pkg $pkg_version," "$work/$package/NOTICE" ||
+                fail "$archive: its NOTICE does not name $what as linked: Debian package $pkg $pkg_version"
+        done < <(linked_packages "build-release-$target")
+        if [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
+            flags=$(readelf -lW "$program" | awk '$1 == "GNU_STACK" { print $7 }')
+            [ "$flags" = RW ] || stack_faults+=("$archive: the program's stack is not RW but ${flags:-executable (no GNU_STACK)}")
+        fi
+        # shellcheck disable=SC2046
+        play $(launcher "$row") "$program"
+        runs+=("$work/$package $program $system $(launcher "$row")")
+        echo "$archive: its files, its NOTICE and the pinned turn: good"
+    done
+
+    # The end-to-end tests against each, two archives at a time.
+    echo "== end-to-end tests of the archived programs"
+    local run running=0 failed=0
+    for run in "${runs[@]}"; do
+        if [ "$running" -ge "$jobs" ]; then
+            wait -n || failed=1
+            running=$((running - 1))
+        fi
+        # shellcheck disable=SC2086
+        e2e "$tests" $run &
+        running=$((running + 1))
+    done
+    while [ "$running" -gt 0 ]; do
+        wait -n || failed=1
+        running=$((running - 1))
+    done
+    [ "$failed" -eq 0 ] || fail "end-to-end tests of an archived program failed"
+    echo "== lintian $deb"
+    lintian --fail-on error,warning --display-info "dist/$deb"
+    echo "lintian: no error, no warning"
+
+    echo "== apt-get install ./dist/$deb, play, man, purge"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIPPED: installing the package needs root" >&2
+    else
+        ! dpkg -s even-odd-quiz >/dev/null 2>&1 || DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq even-odd-quiz
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./dist/$deb" </dev/null
+        [ "$(command -v even-odd-quiz)" = /usr/bin/even-odd-quiz ] || fail "even-odd-quiz is not /usr/bin/even-odd-quiz"
+        play even-odd-quiz
+        [ "$(man -w even-odd-quiz)" = /usr/share/man/man1/even-odd-quiz.1.gz ] || fail "man -w: $(man -w even-odd-quiz)"
+        MANPAGER=cat MANWIDTH=80 man even-odd-quiz 2>&1 | grep -q "^ *even-odd-quiz $version " ||
+            fail "man even-odd-quiz shows no page of version $version"
+        dpkg -L even-odd-quiz >"$work/files"
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq even-odd-quiz </dev/null
+        ! dpkg -s even-odd-quiz >/dev/null 2>&1 || fail "still known to dpkg after purge"
+        local file
+        while read -r file; do
+            [ -d "$file" ] || [ ! -e "$file" ] || fail "left after purge: $file"
+        done <"$work/files"
+        [ ! -e /usr/share/doc/even-odd-quiz ] || fail "left after purge: /usr/share/doc/even-odd-quiz"
+        echo "installed, played, showed its page and purged: $(grep -c . "$work/files") paths, none left"
+    fi
+
+    # The source archive as a user meets it: no git, make, one game.
+    echo "== $name.tar.gz: make, without git"
+    mkdir "$work/source"
+    tar -xzf "dist/$name.tar.gz" -C "$work/source"
+    (cd "$work/source/$name" &&
+        [ ! -e .git ] && ! git rev-parse --git-dir >/dev/null 2>&1 &&
+        make JOBS="$jobs" >"$work/source.log" 2>&1) || { cat "$work/source.log"; fail "the source archive does not build"; }
+    play "$work/source/$name/build/even-odd-quiz"
+    echo "built from the source archive and played"
+
+    # Told last, so that one program's stack hides no other fault.
+    echo "== the stacks of the ELF programs"
+    if [ "${#stack_faults[@]}" -gt 0 ]; then
+        printf '%s\n' "${stack_faults[@]}" >&2
+        fail "an ELF program has an executable stack"
+    fi
+    echo "every ELF program's stack: RW, not executable"
+}
+
+# Two releases of HEAD, built side by side: dist/ here, and a second one
+# in a clone in another folder and another time zone; their SHA256SUMS
+# must be the same. Then the .deb of a plain dpkg-buildpackage of the
+# source archive, as anyone builds it, must be dist/'s byte for byte.
+release_check() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    git clone -q --no-checkout . "$work/second-clone"
+    git -C "$work/second-clone" checkout -q --detach "$(git rev-parse HEAD)"
+    local status=0 second_status=0
+    (cd "$work/second-clone" && TZ=Pacific/Kiritimati JOBS=$jobs tools/release.sh build >"$work/build.log" 2>&1) &
+    local second=$!
+    release_build || status=$?
+    wait "$second" || second_status=$?
+    [ "$status" -eq 0 ] || fail "the release failed"
+    [ "$second_status" -eq 0 ] || { cat "$work/build.log"; fail "the second release failed"; }
+    if cmp dist/SHA256SUMS "$work/second-clone/dist/SHA256SUMS"; then
+        echo "reproducible: a clone in another folder gives the same SHA256SUMS:"
+        cat dist/SHA256SUMS
+    else
+        diff dist/SHA256SUMS "$work/second-clone/dist/SHA256SUMS" || true
+        fail "the second release differs"
+    fi
+    mkdir "$work/plain"
+    tar -xzf "dist/$name.tar.gz" -C "$work/plain"
+    build_deb "$work/plain/$name" "$work/plain/build.log"
+    cmp "dist/$deb" "$work/plain/$deb" || fail "a plain dpkg-buildpackage makes another $deb"
+    echo "reproducible: a plain dpkg-buildpackage of the source archive makes the same $deb"
+}
+
+case ${1:-} in
+    build) release_build ;;
+    test) release_test "${2:-}" ;;
+    check) release_check ;;
+    *) fail "usage: $0 build | test HOST_TESTS_DIR | check" ;;
+esac
