@@ -25,6 +25,7 @@
 #include <cstring>
 #include <string>
 
+#include "console_read.h"
 #include "failure.h"
 #include "platform.h"
 #include "utf16.h"
@@ -141,13 +142,6 @@ struct console_input {
 
 console_input typed;
 
-// Whether a read is a line of Ctrl-Z alone.
-bool is_end_line(const char16_t* units, DWORD count)
-{
-    return units[0] == 0x1A &&
-           (count == 1 || (count == 2 && units[1] == u'\r') || (count == 3 && units[1] == u'\r' && units[2] == u'\n'));
-}
-
 std::size_t read_console(char* into, std::size_t size)
 {
     while (typed.begin == typed.end) {
@@ -155,12 +149,16 @@ std::size_t read_console(char* into, std::size_t size)
         DWORD got = 0;
         if (!::ReadConsoleW(input.handle, units, console_units, &got, nullptr))
             throw quiz_failure(failure_kind::input_error, reason(::GetLastError()));
-        // A line read ends at Enter, so a read that returns nothing was cut
-        // short by Ctrl-C (or Ctrl-Break). The console's handler ends the
-        // process on another thread; this one does not go on meanwhile.
-        if (got == 0) ::ExitProcess(interrupted_status);
-        if (typed.line_start && is_end_line(units, got)) return 0;
-        typed.line_start = units[got - 1] == u'\n' || units[got - 1] == u'\r';
+        switch (take_console_read(units, got, typed.line_start)) {
+        case console_read::interrupted:
+            // The console's handler ends the process on another thread;
+            // this one does not go on meanwhile.
+            ::ExitProcess(interrupted_status);
+        case console_read::end_of_input:
+            return 0;
+        case console_read::text:
+            break;
+        }
         typed.end = static_cast<std::size_t>(utf16_to_utf8(typed.decoder, units, got, typed.bytes) - typed.bytes);
         typed.begin = 0;
     }

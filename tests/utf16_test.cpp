@@ -1,12 +1,15 @@
-// The Windows console's conversions: typed UTF-16 to UTF-8, read by read,
-// what it writes and that it stays within the room it asks for; and the
-// program's UTF-8 output to UTF-16, write by write. Both at every edge of
-// the two encodings.
+// The Windows console's plain C++ parts: typed UTF-16 to UTF-8, read by
+// read, what it writes and that it stays within the room it asks for; the
+// program's UTF-8 output to UTF-16, write by write, both at every edge of
+// the two encodings; and what each read of typed units means.
 #include "utf16.h"
+
+#include "console_read.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -213,5 +216,56 @@ TEST(Utf16ToUtf8, WorstCaseFillsTheRoom)
     EXPECT_EQ(bytes[1].size(), utf8_room(4096));
     EXPECT_EQ(bytes[1], fffd + repeated(cjk_utf8, 4096));
 }
+
+// Reads in turn through one reader's state, and what each one means.
+struct console_reads {
+    const char* what;
+    std::vector<std::u16string> reads;
+    std::vector<console_read> meanings;
+};
+
+void PrintTo(const console_reads& c, std::ostream* os) { *os << c.what; }
+
+constexpr char16_t ctrl_z = 0x1A;
+
+const console_reads console_read_cases[] = {
+    {"Ctrl-Z then Enter at the start", {{ctrl_z, u'\r', u'\n'}}, {console_read::end_of_input}},
+    {"Ctrl-Z alone, or with CR only", {{ctrl_z}, {ctrl_z, u'\r'}}, {console_read::end_of_input, console_read::end_of_input}},
+    {"Ctrl-Z then Enter after a line", {u"4\r\n", {ctrl_z, u'\r', u'\n'}}, {console_read::text, console_read::end_of_input}},
+    {"Ctrl-Z then more in one line", {{ctrl_z, u'5', u'\r', u'\n'}}, {console_read::text}},
+    {"Ctrl-Z inside a line", {{u'4', ctrl_z, u'\r', u'\n'}}, {console_read::text}},
+    // A line longer than one read: the second read begins with Ctrl-Z, in
+    // the middle of the line.
+    {"Ctrl-Z then Enter after a full read",
+     {std::u16string(4096, u'0'), {ctrl_z, u'\r', u'\n'}, {ctrl_z, u'\r', u'\n'}},
+     {console_read::text, console_read::text, console_read::end_of_input}},
+    // Nothing read: Ctrl-C cut the read short; the line goes on as before.
+    {"nothing at the start", {{}, {ctrl_z, u'\r', u'\n'}}, {console_read::interrupted, console_read::end_of_input}},
+    {"nothing after a full read",
+     {std::u16string(4096, u'0'), {}, {ctrl_z, u'\r', u'\n'}},
+     {console_read::text, console_read::interrupted, console_read::text}},
+};
+
+class ConsoleRead : public testing::TestWithParam<console_reads> {};
+
+TEST_P(ConsoleRead, MeansWhatTheLineSoFarSays)
+{
+    const console_reads& c = GetParam();
+    bool line_start = true;
+    std::vector<console_read> meanings;
+    for (const std::u16string& read : c.reads) {
+        // Past the units read lie units that must not be looked at.
+        std::u16string units = read + u'\n';
+        meanings.push_back(take_console_read(units.data(), read.size(), line_start));
+    }
+    EXPECT_EQ(meanings, c.meanings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, ConsoleRead, testing::ValuesIn(console_read_cases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p != '\0'; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
 
 }  // namespace
