@@ -146,6 +146,9 @@ endfunction()
 #                              no printf-like call with a format that is not
 #                              a literal and no arguments
 #   -z relro -z now            relocations resolved at start, then read-only
+#   -z noexecstack             a stack that is not executable, whatever the
+#                              objects say: Debian 12's MIPS compilers mark
+#                              theirs as needing an executable one
 function(quiz_choose_hardening compile_var link_var libraries_var)
   set(compile "")
   set(link "")
@@ -155,14 +158,18 @@ function(quiz_choose_hardening compile_var link_var libraries_var)
     list(REMOVE_ITEM stack_options -fstack-clash-protection)
   endif()
   set(all_compile ${stack_options} -Wformat -Werror=format-security)
-  set(all_link "")
+  set(link_groups "")
   if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
-    set(all_link -Wl,-z,relro -Wl,-z,now)
+    set(link_groups "-Wl,-z,relro -Wl,-z,now" -Wl,-z,noexecstack)
   endif()
+  string(REPLACE " " ";" all_link "${link_groups}")
   # All at once first: one probe settles the usual toolchains (x86
   # Linux), where every option is taken; elsewhere each is tried alone.
-  quiz_check_options(QUIZ_TAKES_ALL_HARDENING "${all_compile}" "${all_link}")
-  if(QUIZ_TAKES_ALL_HARDENING)
+  # The result is cached under a name made of the options, so that a
+  # build folder probes again when they change.
+  string(MAKE_C_IDENTIFIER "QUIZ_TAKES_ALL_HARDENING_${all_compile}_${all_link}" all_var)
+  quiz_check_options(${all_var} "${all_compile}" "${all_link}")
+  if(${all_var})
     set(compile ${all_compile})
     set(link ${all_link})
   else()
@@ -185,12 +192,15 @@ function(quiz_choose_hardening compile_var link_var libraries_var)
     if(QUIZ_TAKES_FORMAT_SECURITY)
       list(APPEND compile -Wformat -Werror=format-security)
     endif()
-    if(all_link)
-      quiz_check_options(QUIZ_LINKS_RELRO_NOW "" "${all_link}")
-      if(QUIZ_LINKS_RELRO_NOW)
-        set(link ${all_link})
+    # -z relro and -z now together, -z noexecstack alone.
+    foreach(group IN LISTS link_groups)
+      string(REPLACE " " ";" options "${group}")
+      string(MAKE_C_IDENTIFIER "QUIZ_LINKS_${group}" var)
+      quiz_check_options(${var} "" "${options}")
+      if(${var})
+        list(APPEND link ${options})
       endif()
-    endif()
+    endforeach()
   endif()
 
   # _FORTIFY_SOURCE: glibc's headers report the level they apply in

@@ -115,11 +115,14 @@ bool wait_for_input()
         if (!was_continued) continue;
         was_continued = 0;
         if (!stopped_from_terminal) continue;  // a continue after no stop of the terminal's
-        stopped_from_terminal = 0;
         // Continued in the background (bg), the program goes on waiting
-        // and redraws nothing: the terminal stops a reader in the
-        // background by itself, and a later fg continues it once more.
-        if (::tcgetpgrp(STDOUT_FILENO) == ::getpgrp()) return false;
+        // and redraws nothing, and keeps the note of the stop: the
+        // continue that brings it to the foreground (fg, given on the same
+        // command line as bg, or after the terminal stopped the reader in
+        // the background once more) is the one that redraws.
+        if (::tcgetpgrp(STDOUT_FILENO) != ::getpgrp()) continue;
+        stopped_from_terminal = 0;
+        return false;
     }
 }
 

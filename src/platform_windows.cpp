@@ -7,7 +7,7 @@
 //   writes.
 // - At a console (a handle that GetConsoleMode accepts), the dialogue goes
 //   through the console's wide-character calls, ReadConsoleW and
-//   WriteConsoleW, converted from and to UTF-8 here. The pictographs and
+//   WriteConsoleW, converted from and to UTF-8 (utf16.h). The pictographs and
 //   the Unicode digits then reach the player and the program whatever the
 //   console's code page.
 // - A line that is Ctrl-Z alone, typed at the start of a line at the
@@ -25,10 +25,10 @@
 #include <cstring>
 #include <string>
 
+#include "console_read.h"
 #include "failure.h"
 #include "platform.h"
 #include "utf16.h"
-#include "utf8.h"
 
 namespace {
 
@@ -56,54 +56,6 @@ stream open_stream(DWORD which)
 // The status of a program that Ctrl-C ended (STATUS_CONTROL_C_EXIT), as
 // the console's default handler gives it.
 constexpr UINT interrupted_status = 0xC000013A;
-
-// ---------------------------------------------------------------------------
-// UTF-8 and UTF-16
-// ---------------------------------------------------------------------------
-
-constexpr char32_t replacement = 0xFFFD;
-
-// UTF-8 to code points, a byte at a time, so that a sequence may arrive in
-// two writes. Each maximal part of an ill-formed sequence becomes one
-// U+FFFD, the Unicode Standard's recommended practice: "\xE2\x82" followed
-// by "A" is U+FFFD then A. It takes the same sequences as decode_utf8
-// (utf8.h), which checks a whole sequence at once.
-struct utf8_feeder {
-    char32_t code = 0;                 // the bits of the sequence so far
-    int missing = 0;                   // continuation bytes still to come
-    utf8_byte_range next{0x80, 0xBF};  // the range the next byte must be in
-};
-
-// Feeds one byte; calls emit(code point) for each character completed.
-template <class Emit>
-void feed_utf8(utf8_feeder& d, unsigned char byte, Emit emit)
-{
-    if (d.missing > 0) {
-        if (byte >= d.next.low && byte <= d.next.high) {
-            d.code = (d.code << 6) | (byte & 0x3F);
-            d.next = {0x80, 0xBF};
-            if (--d.missing == 0) emit(d.code);
-            return;
-        }
-        d.missing = 0;
-        emit(replacement);  // then the byte starts afresh
-    }
-    d.next = utf8_second_byte(byte);
-    if (byte < 0x80) {
-        emit(byte);
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
-        d.code = byte & 0x1F;
-        d.missing = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        d.code = byte & 0x0F;
-        d.missing = 2;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        d.code = byte & 0x07;
-        d.missing = 3;
-    } else {
-        emit(replacement);
-    }
-}
 
 // ---------------------------------------------------------------------------
 // The system's reason for a failure
@@ -179,10 +131,7 @@ DWORD write_file(HANDLE handle, const char* bytes, std::size_t size)
 constexpr std::size_t console_units = 4096;
 
 // Console input converted to UTF-8 but not yet taken by read_input: one
-// read's worth. That is not simply 3 bytes a unit: a surrogate pair split
-// between two reads gives all its 4 bytes in the second, and a high
-// surrogate ending one read followed by a BMP unit gives U+FFFD and that
-// unit, 6 bytes. utf8_room counts the unit waiting from the last read.
+// read's worth, as utf8_room counts it (utf16.h).
 struct console_input {
     char bytes[utf8_room(console_units)];
     std::size_t begin = 0;
@@ -193,13 +142,6 @@ struct console_input {
 
 console_input typed;
 
-// Whether a read is a line of Ctrl-Z alone.
-bool is_end_line(const char16_t* units, DWORD count)
-{
-    return units[0] == 0x1A &&
-           (count == 1 || (count == 2 && units[1] == u'\r') || (count == 3 && units[1] == u'\r' && units[2] == u'\n'));
-}
-
 std::size_t read_console(char* into, std::size_t size)
 {
     while (typed.begin == typed.end) {
@@ -207,12 +149,16 @@ std::size_t read_console(char* into, std::size_t size)
         DWORD got = 0;
         if (!::ReadConsoleW(input.handle, units, console_units, &got, nullptr))
             throw quiz_failure(failure_kind::input_error, reason(::GetLastError()));
-        // A line read ends at Enter, so a read that returns nothing was cut
-        // short by Ctrl-C (or Ctrl-Break). The console's handler ends the
-        // process on another thread; this one does not go on meanwhile.
-        if (got == 0) ::ExitProcess(interrupted_status);
-        if (typed.line_start && is_end_line(units, got)) return 0;
-        typed.line_start = units[got - 1] == u'\n' || units[got - 1] == u'\r';
+        switch (take_console_read(units, got, typed.line_start)) {
+        case console_read::interrupted:
+            // The console's handler ends the process on another thread;
+            // this one does not go on meanwhile.
+            ::ExitProcess(interrupted_status);
+        case console_read::end_of_input:
+            return 0;
+        case console_read::text:
+            break;
+        }
         typed.end = static_cast<std::size_t>(utf16_to_utf8(typed.decoder, units, got, typed.bytes) - typed.bytes);
         typed.begin = 0;
     }
@@ -227,25 +173,22 @@ std::size_t read_console(char* into, std::size_t size)
 // of a failure, or 0.
 DWORD write_console(HANDLE handle, utf8_feeder& d, const char* bytes, std::size_t size)
 {
-    wchar_t units[console_units];
+    char16_t units[console_units];
     std::size_t count = 0;
     DWORD failure = 0;
     const auto flush = [&] {
         for (std::size_t at = 0; at < count && failure == 0;) {
             DWORD done = 0;
-            if (!::WriteConsoleW(handle, units + at, static_cast<DWORD>(count - at), &done, nullptr))
+            // Windows' wchar_t is its UTF-16 unit.
+            if (!::WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(units + at), static_cast<DWORD>(count - at),
+                                 &done, nullptr))
                 failure = ::GetLastError();
             at += done;
         }
         count = 0;
     };
     const auto emit = [&](char32_t c) {
-        if (c >= 0x10000) {
-            units[count++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-            units[count++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            units[count++] = static_cast<wchar_t>(c);
-        }
+        count = static_cast<std::size_t>(put_utf16(c, units + count) - units);
         if (count > console_units - 2) flush();  // room kept for a whole pair
     };
     for (std::size_t i = 0; i < size && failure == 0; ++i) feed_utf8(d, static_cast<unsigned char>(bytes[i]), emit);

@@ -1,10 +1,14 @@
-// UTF-16 to UTF-8 in pieces, as the Windows console hands typed text over:
-// one read may end between the two halves of a surrogate pair, and the
-// next read starts with the second half. Plain C++, so that the
-// conversion is tested on every platform, not only under Windows.
+// UTF-16 to UTF-8 and back in pieces, as the Windows console hands typed
+// text over and takes the program's output: one read may end between the
+// two halves of a surrogate pair, and the next read starts with the second
+// half; one write may end inside a UTF-8 sequence, and the next write
+// completes it. Plain C++, so that the conversions are tested on every
+// platform, not only under Windows.
 #pragma once
 
 #include <cstddef>
+
+#include "utf8.h"
 
 // The state carried from one piece to the next: a high surrogate that
 // ended the last piece and waits for its low one.
@@ -68,6 +72,62 @@ inline char* utf16_to_utf8(utf16_decoder& d, const char16_t* units, std::size_t 
             d.high = unit;
         else
             to = put_utf8(is_low ? replacement : char32_t{unit}, to);
+    }
+    return to;
+}
+
+// UTF-8 to code points, a byte at a time, so that a sequence may arrive in
+// two writes. Each maximal part of an ill-formed sequence becomes one
+// U+FFFD, the Unicode Standard's recommended practice: "\xE2\x82" followed
+// by "A" is U+FFFD then A. It takes the same sequences as decode_utf8
+// (utf8.h), which checks a whole sequence at once.
+struct utf8_feeder {
+    char32_t code = 0;                 // the bits of the sequence so far
+    int missing = 0;                   // continuation bytes still to come
+    utf8_byte_range next{0x80, 0xBF};  // the range the next byte must be in
+};
+
+// Feeds one byte; calls emit(code point) for each character completed.
+template <class Emit>
+void feed_utf8(utf8_feeder& d, unsigned char byte, Emit emit)
+{
+    constexpr char32_t replacement = 0xFFFD;
+    if (d.missing > 0) {
+        if (byte >= d.next.low && byte <= d.next.high) {
+            d.code = (d.code << 6) | (byte & 0x3F);
+            d.next = {0x80, 0xBF};
+            if (--d.missing == 0) emit(d.code);
+            return;
+        }
+        d.missing = 0;
+        emit(replacement);  // then the byte starts afresh
+    }
+    d.next = utf8_second_byte(byte);
+    if (byte < 0x80) {
+        emit(byte);
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+        d.code = byte & 0x1F;
+        d.missing = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        d.code = byte & 0x0F;
+        d.missing = 2;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        d.code = byte & 0x07;
+        d.missing = 3;
+    } else {
+        emit(replacement);
+    }
+}
+
+// Writes the UTF-16 of code point `c` (not a surrogate) at `to`: one unit,
+// or a surrogate pair from U+10000 up. Returns the end.
+inline char16_t* put_utf16(char32_t c, char16_t* to)
+{
+    if (c >= 0x10000) {
+        *to++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        *to++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        *to++ = static_cast<char16_t>(c);
     }
     return to;
 }

@@ -29,11 +29,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dialogue_texts.h"
+#include "failure.h"
+#include "quote.h"
 #include "utf16.h"
 
 namespace {
@@ -106,9 +109,17 @@ struct console_case {
     bool tail = false;   // whether that is only the end of the screen
 };
 
+void PrintTo(const console_case& c, std::ostream* os) { *os << c.name; }
+
+// The report of an unreadable answer, as the program words and quotes it.
+std::string unreadable(const std::string& answer)
+{
+    return report_line(failure_kind::unreadable_number, quote_answer(answer));
+}
+
 std::vector<console_case> cases()
 {
-    const std::string end_of_input = "even-odd-quiz: end of input\n";
+    const std::string end_of_input = report_line(failure_kind::end_of_input);
     return {
         {"DigitsOfOtherScriptsAndAnEmoji",
          {wait_for(ask_number), type(u"\u0663\r"), wait_for(ask_guess("3.0")), type(u"odd\r"), wait_for(ask_again),
@@ -135,7 +146,17 @@ std::vector<console_case> cases()
         {"CtrlZInsideALine",
          {wait_for(ask_number), type({u'4', ctrl_z, u'5', u'\r'})},
          1,
-         header + ask_number + "4^Z5\n" + "even-odd-quiz: unreadable number: \"4\\x1a5\"\n"},
+         header + ask_number + "4^Z5\n" + unreadable("4\x1a" "5")},
+        // A line longer than the console reader's 4,096-unit reads: the
+        // second read begins with Ctrl-Z and Enter, in the middle of the
+        // line, where 0x1A is a character of the answer.
+        {"CtrlZEnterAfterAFullRead",
+         {wait_for(ask_number), type(std::u16string(4096, u'0') + ctrl_z + u'\r')},
+         1,
+         "^Z\n" + unreadable(std::string(4096, '0') + "\x1a"),
+         true},
+        // Ctrl-C ends the run at once, the screen as it was, with the
+        // status Windows gives a program that Ctrl-C ended (wine's: 0).
         {"CtrlCWhileWaiting", {wait_for(ask_number), press_ctrl_c()}, control_c_exit, header + ask_number},
         {"PairAcrossTheReadBoundary",
          {wait_for(ask_number), type(long_four() + u"\r"), wait_for(ask_guess("4.0")), type(u"even\r"),
@@ -339,20 +360,30 @@ outcome run_case(const char* name)
     return result;
 }
 
-const console_case& find_case(const char* name)
+const std::vector<console_case>& all_cases()
 {
     static const std::vector<console_case> all = cases();
-    for (const console_case& c : all)
+    return all;
+}
+
+const console_case& find_case(const char* name)
+{
+    for (const console_case& c : all_cases())
         if (std::strcmp(c.name, name) == 0) return c;
     std::fprintf(stderr, "no case %s\n", name);
     std::exit(2);
 }
 
-void check(const char* name)
+class Console : public testing::TestWithParam<console_case> {};
+
+TEST_P(Console, ShowsAndEndsAsTyped)
 {
-    const console_case& c = find_case(name);
-    const outcome o = run_case(name);
-    EXPECT_EQ(o.status, std::to_string(c.status));
+    const console_case& c = GetParam();
+    const outcome o = run_case(c.name);
+    if (c.status == control_c_exit && under_wine())
+        EXPECT_NE(o.status, "hung") << "wine ends a program on Ctrl-C with status 0, not STATUS_CONTROL_C_EXIT";
+    else
+        EXPECT_EQ(o.status, std::to_string(c.status));
     if (c.tail)
         EXPECT_TRUE(o.screen.size() >= c.screen.size() &&
                     o.screen.compare(o.screen.size() - c.screen.size(), c.screen.size(), c.screen) == 0)
@@ -362,27 +393,8 @@ void check(const char* name)
         EXPECT_EQ(o.screen, c.screen);
 }
 
-TEST(Console, DigitsOfOtherScriptsAndAnEmoji) { check("DigitsOfOtherScriptsAndAnEmoji"); }
-TEST(Console, CtrlZEnterAtTheNumber) { check("CtrlZEnterAtTheNumber"); }
-TEST(Console, CtrlZEnterAtTheGuess) { check("CtrlZEnterAtTheGuess"); }
-TEST(Console, CtrlZEnterAtPlayAgain) { check("CtrlZEnterAtPlayAgain"); }
-TEST(Console, CtrlZInsideALine) { check("CtrlZInsideALine"); }
-TEST(Console, PairAcrossTheReadBoundary) { check("PairAcrossTheReadBoundary"); }
-
-// Ctrl-C ends the run at once, the screen as it was. Its status is the
-// one Windows gives a program that Ctrl-C ended.
-TEST(Console, CtrlCWhileWaiting)
-{
-    const outcome o = run_case("CtrlCWhileWaiting");
-    EXPECT_EQ(o.screen, header + ask_number);
-    EXPECT_NE(o.status, "hung");
-}
-
-TEST(Console, CtrlCStatus)
-{
-    if (under_wine()) GTEST_SKIP() << "wine ends a program on Ctrl-C with status 0, not STATUS_CONTROL_C_EXIT";
-    check("CtrlCWhileWaiting");
-}
+INSTANTIATE_TEST_SUITE_P(Console, Console, testing::ValuesIn(all_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -280,15 +280,68 @@ TEST_F(JobControlAtTerminal, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt
     EXPECT_EQ(program.output(), output + on_screen(right_verdict + ask_again + goodbye));
 }
 
+// Stopped from the terminal and continued in the background and then in
+// the foreground by one command line (`bg; sleep 1; fg`), at each prompt:
+// the continue into the background writes nothing (what another program
+// writes to the terminal then shows right after the prompt), and the one
+// into the foreground redraws the waiting prompt.
+TEST_F(JobControlAtTerminal, BgThenFgOnOneCommandLineRedrawsTheWaitingPromptOnlyAfterFg)
+{
+    live_program program(cooked_terminal, start::job);
+    const std::string mark = "(bg)";
+    std::string output = play(program, script.size(), typings[0], true, [&](std::size_t i) {
+        program.signal(SIGTSTP);
+        program.continue_after_stop(false, true);
+        program.await_continue_taken();
+        program.write_to_terminal(mark);
+        program.continue_in_foreground();
+        return mark + "\r" + waiting[i];
+    });
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), on_screen(output));
+    EXPECT_FALSE(program.sibling_was_stopped());
+}
+
+// bg and fg as two command lines: the program, continued in the
+// background, reads the terminal when the keys of `fg` are typed there, and
+// the terminal stops it (SIGTTIN, to its whole group) while the shell reads
+// them. It has redrawn nothing when it stops, and after fg it redraws the
+// waiting prompt once.
+TEST_F(JobControlAtTerminal, BgAndFgOnTwoCommandLinesRedrawTheWaitingPromptOnlyAfterFg)
+{
+    live_program program(cooked_terminal, start::job);
+    EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
+    program.signal(SIGTSTP);
+    program.continue_after_stop(false);
+    program.await_continue_taken();
+    program.send("fg\n");
+    program.await_stop();
+    program.discard_typed_input();
+    program.continue_in_foreground();
+    std::string output = on_screen(opening + "fg\n" + "\r" + ask_number);
+    EXPECT_EQ(program.output_until(output.size()), output);
+    program.send("4\n");
+    output += on_screen("4\n" + ask_guess("4.0"));
+    EXPECT_EQ(program.output_until(output.size()), output);
+    program.send("even\n");
+    output += on_screen("even\n" + right_verdict + ask_again);
+    EXPECT_EQ(program.output_until(output.size()), output);
+    program.send("n\n");
+    EXPECT_EQ(describe(program.wait()), "exited with status 0");
+    EXPECT_EQ(program.output(), output + on_screen("n\n" + goodbye));
+}
+
 // Stopped from the terminal and continued in the background (bg) with
-// its answers coming through a pipe: the program goes on with them,
-// redraws nothing, and signals no other process of its group.
+// its answers coming through a pipe: once it has taken the continue, the
+// program goes on with them, redraws nothing, and signals no other
+// process of its group.
 TEST_F(JobControlAtTerminal, ContinuedInTheBackgroundGoesOnAndStopsNoOneElse)
 {
     live_program program(wiring{stream::pipe, stream::terminal, stream::pipe, terminal_mode::cooked}, start::job);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.signal(SIGTSTP);
     program.continue_after_stop(false);
+    program.await_continue_taken();
     program.send("4\neven\nn\n");
     program.end_input();
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
@@ -416,6 +469,7 @@ TEST(Interaction, ReadFailureAfterEnterAtATerminalGetsNoBlankLine)
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.signal(SIGTSTP);
     program.continue_after_stop(false);
+    program.await_continue_taken();
     program.send("4\n");
     EXPECT_EQ(describe(program.wait()), "exited with status 1");
     EXPECT_FALSE(program.timed_out());

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -191,7 +192,9 @@ char get_byte(int fd)
 // that group that only waits. Tells the test the two process ids on
 // `report`; then, each time the program stops, says 's' there and takes a
 // command from `command`: 'f' continues it in the foreground, 'b' in the
-// background. When the program ends, says 'x' if the sibling was ever
+// background, 'B' in the background and then, at the next command,
+// without waiting for another stop, in the foreground (`bg; fg` on one
+// command line). When the program ends, says 'x' if the sibling was ever
 // stopped, '-' if not, and ends as the program ended.
 template <typename Start>
 [[noreturn]] void lead_job_session(int slave, int report, int command, Start start)
@@ -235,6 +238,10 @@ template <typename Start>
             const char how = get_byte(command);
             ::tcsetpgrp(slave, how == 'f' ? program : ::getpgrp());
             ::kill(program, SIGCONT);
+            if (how == 'B' && get_byte(command) == 'f') {
+                ::tcsetpgrp(slave, program);
+                ::kill(program, SIGCONT);
+            }
             continue;
         }
         put_byte(report, sibling_stopped ? 'x' : '-');
@@ -687,12 +694,66 @@ void live_program::signal(int signal)
     if (::kill(child_.program > 0 ? child_.program : child_.pid, signal) < 0) fail("kill");
 }
 
-void live_program::continue_after_stop(bool in_foreground)
+void live_program::await_stop()
 {
     pollfd p{child_.shell_report, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(default_time_limit.count())) <= 0 || get_byte(child_.shell_report) != 's')
         throw std::runtime_error("the program did not stop");
-    put_byte(child_.shell_command, in_foreground ? 'f' : 'b');
+}
+
+void live_program::continue_after_stop(bool in_foreground, bool fg_follows)
+{
+    await_stop();
+    put_byte(child_.shell_command, in_foreground ? 'f' : fg_follows ? 'B' : 'b');
+}
+
+void live_program::continue_in_foreground() { put_byte(child_.shell_command, 'f'); }
+
+void live_program::await_continue_taken()
+{
+    const pid_t pid = child_.program > 0 ? child_.program : child_.pid;
+    const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
+    if (::access(status_file.c_str(), R_OK) != 0) {
+        ::poll(nullptr, 0, static_cast<int>(held_output.count()));
+        return;
+    }
+    // The fields' masks are hexadecimal, bit n - 1 for signal n.
+    const auto pending = [](const std::string& mask) {
+        return (std::stoull(mask, nullptr, 16) >> (SIGCONT - 1) & 1) != 0;
+    };
+    const auto deadline = clock::now() + default_time_limit;
+    for (;;) {
+        std::ifstream in(status_file);
+        std::string line;
+        bool sleeping = false;
+        bool continue_pending = false;
+        while (std::getline(in, line)) {
+            if (line.rfind("State:", 0) == 0) sleeping = line.find_first_not_of(" \t", 6) == line.find('S', 6);
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+                continue_pending = continue_pending || pending(line.substr(line.find(':') + 1));
+        }
+        if (sleeping && !continue_pending) return;
+        if (clock::now() >= deadline) throw std::runtime_error("the program did not take the continue");
+        ::poll(nullptr, 0, 1);
+    }
+}
+
+void live_program::discard_typed_input()
+{
+    const int terminal = ::open(::ptsname(child_.from), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) fail("open the terminal");
+    const int done = ::tcflush(terminal, TCIFLUSH);
+    ::close(terminal);
+    if (done < 0) fail("tcflush");
+}
+
+void live_program::write_to_terminal(std::string_view text)
+{
+    const int terminal = ::open(::ptsname(child_.from), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) fail("open the terminal");
+    const ssize_t done = ::write(terminal, text.data(), text.size());
+    ::close(terminal);
+    if (done != static_cast<ssize_t>(text.size())) fail("write to the terminal");
 }
 
 bool live_program::sibling_was_stopped() { return get_byte(child_.shell_report) == 'x'; }

@@ -207,10 +207,33 @@ public:
     // Sends `signal` to the program alone.
     void signal(int signal);
 
-    // For a job: waits until the shell's stand-in sees the program stopped,
-    // then continues it as fg does (the terminal's foreground first) or as
-    // bg does (in the background).
-    void continue_after_stop(bool in_foreground);
+    // For a job: waits until the shell's stand-in sees the program stopped.
+    void await_stop();
+
+    // For a job: await_stop(), then continues it as fg does (the
+    // terminal's foreground first) or as bg does (in the background). With
+    // `fg_follows`, after bg the shell takes continue_in_foreground() next,
+    // whether or not the program stopped again, as it does `bg; fg` on one
+    // command line.
+    void continue_after_stop(bool in_foreground, bool fg_follows = false);
+
+    // For a job, after await_stop() or continue_after_stop(false, true):
+    // continues it as fg does.
+    void continue_in_foreground();
+
+    // Discards what was typed on the terminal and not read yet, as a shell
+    // does that reads it itself.
+    void discard_typed_input();
+
+    // Waits until the program has taken the continue it was given: it is
+    // waiting again, with no SIGCONT pending. Read from /proc; where the
+    // system has none, it pauses for held_output instead, and a test may
+    // then look too early and miss a fault, never fail the right program.
+    void await_continue_taken();
+
+    // Writes `text` to the program's terminal as another program sharing
+    // it would: it shows after all the program has written so far.
+    void write_to_terminal(std::string_view text);
 
     // For a job, once wait() has returned: whether the sibling in the
     // program's process group was stopped at any time.
