@@ -161,7 +161,7 @@ const char* find_line_end(const char* p, const char* end)
 // the answer when its line end comes within max_read bytes, or when the
 // input ends; else its next max_read bytes, and in.answer_goes_on is set.
 // It stays valid until the next read. `prompt` waits for the answer.
-std::span<char> take_piece(std::string_view prompt)
+[[gnu::always_inline]] inline std::span<char> take_piece(std::string_view prompt)
 {
     std::size_t scanned = 0;  // bytes after begin that hold no line end
     for (;;) {
@@ -212,7 +212,7 @@ std::span<char> take_piece(std::string_view prompt)
 // ask, for the bytes of the answer, which may be read over: nothing looks
 // at an answer again once it is read. Returns the whole answer, or its
 // first piece when in.answer_goes_on.
-std::span<char> ask_bytes(std::string_view prompt)
+[[gnu::always_inline]] inline std::span<char> ask_bytes(std::string_view prompt)
 {
     put(prompt);
     if (in.after_cr) {
@@ -222,14 +222,13 @@ std::span<char> ask_bytes(std::string_view prompt)
     return take_piece(prompt);
 }
 
-// The number answered to `prompt`: read over its own bytes when it is held
-// whole, else piece by piece as they come, in memory of a fixed size.
-double ask_number(std::string_view prompt)
+// The number of an answer too long to hold, whose first piece is `first`,
+// read piece by piece as they come, in memory of a fixed size. Kept out of
+// line, so that the usual answer's path carries none of it.
+[[gnu::noinline]] double read_number_in_pieces(std::span<char> first, std::string_view prompt)
 {
-    const std::span<char> answer = ask_bytes(prompt);
-    if (!in.answer_goes_on) return parse_number_in_place(answer);
     number_in_pieces reader;
-    read_number_piece(reader, {answer.data(), answer.size()});
+    read_number_piece(reader, {first.data(), first.size()});
     while (in.answer_goes_on) {
         const std::span<char> piece = take_piece(prompt);
         read_number_piece(reader, {piece.data(), piece.size()});
@@ -237,11 +236,29 @@ double ask_number(std::string_view prompt)
     return finish_number(reader);
 }
 
+// The number answered to `prompt`: read over its own bytes when it is held
+// whole, else piece by piece.
+double ask_number(std::string_view prompt)
+{
+    const std::span<char> answer = ask_bytes(prompt);
+    if (!in.answer_goes_on) return parse_number_in_place(answer);
+    return read_number_in_pieces(answer, prompt);
+}
+
 // How much of an answer too long to hold ask keeps: more than the longest
 // word the quiz compares an answer with ("even"), so that a long answer is
 // none of them.
 constexpr std::size_t long_answer_kept = 8;
 char long_answer_start[long_answer_kept];
+
+// For ask: keeps the first bytes of an answer too long to hold, whose first
+// piece is `first`, reads the rest and drops it. Returns what it kept.
+[[gnu::noinline]] std::string_view drop_long_answer(std::span<char> first, std::string_view prompt)
+{
+    std::memcpy(long_answer_start, first.data(), long_answer_kept);
+    while (in.answer_goes_on) take_piece(prompt);
+    return {long_answer_start, long_answer_kept};
+}
 
 // When the last line used ended with a CR that was the last byte read, the
 // byte after it is still unread, and an LF there belongs to that line. A
@@ -291,9 +308,7 @@ std::string_view ask(std::string_view prompt)
 {
     const std::span<char> answer = ask_bytes(prompt);
     if (!in.answer_goes_on) return {answer.data(), answer.size()};
-    std::memcpy(long_answer_start, answer.data(), long_answer_kept);
-    while (in.answer_goes_on) take_piece(prompt);
-    return {long_answer_start, long_answer_kept};
+    return drop_long_answer(answer, prompt);
 }
 
 bool judge_guess(double num, std::string_view guess)
