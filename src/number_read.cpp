@@ -27,6 +27,9 @@
 // to more bytes than it has, and an underscore only goes. So an answer
 // past mapped_on_stack bytes is mapped over its own bytes when the caller
 // lends them (parse_number_in_place), and long answers take no second copy.
+// An answer too long for the quiz to hold whole is read as it comes, in
+// pieces (read_number_piece, finish_number): the same stages a character at
+// a time, handing the value stage the same matched_number.
 #include "number_text.h"
 
 #include <algorithm>

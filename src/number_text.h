@@ -79,8 +79,8 @@ enum class number_part : unsigned char {
 // parse_number of the whole answer gives the same value or the same
 // failure. Each piece goes to read_number_piece in order, cut anywhere,
 // inside a character too; then finish_number gives the value or throws.
-// It takes memory of a fixed size, this, whatever the answer's length, and
-// allocates to throw only. A new one reads a new answer. Only
+// All it keeps is in this struct, of a fixed size whatever the answer's
+// length; it allocates only to throw. A new one reads a new answer. Only
 // number_read.cpp looks inside.
 struct number_in_pieces {
     // For the report: the answer's length, and its first bytes.
