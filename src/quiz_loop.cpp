@@ -161,6 +161,9 @@ const char* find_line_end(const char* p, const char* end)
 // the answer when its line end comes within max_read bytes, or when the
 // input ends; else its next max_read bytes, and in.answer_goes_on is set.
 // It stays valid until the next read. `prompt` waits for the answer.
+// Always inlined, as ask_bytes is: each question of the dialogue then has
+// its own copy, its prompt known there, and the usual short answer is
+// read without a call.
 [[gnu::always_inline]] inline std::span<char> take_piece(std::string_view prompt)
 {
     std::size_t scanned = 0;  // bytes after begin that hold no line end
