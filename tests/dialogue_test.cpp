@@ -298,12 +298,21 @@ protected:
         GTEST_SKIP() << "prlimit(1), which limits the program's memory, is util-linux's";
 #endif
     }
-    void TearDown() override { ::unsetenv("QUIZ_LAUNCHER"); }
+    // Only where the test set it: a skipped test leaves an emulator's
+    // launcher to the tests after it.
+    void TearDown() override
+    {
+        if (limited_) ::unsetenv("QUIZ_LAUNCHER");
+    }
 
-    static void limit_address_space(std::size_t bytes)
+    void limit_address_space(std::size_t bytes)
     {
         ::setenv("QUIZ_LAUNCHER", ("prlimit --as=" + std::to_string(bytes)).c_str(), 1);
+        limited_ = true;
     }
+
+private:
+    bool limited_ = false;
 };
 
 constexpr std::size_t mib = std::size_t{1} << 20;
@@ -364,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
 // io_chunk it starts with, which does not fit.
 TEST_F(ShortOfMemory, OutOfMemoryIsReported)
 {
-    const auto plays_in = [](std::size_t bytes) {
+    const auto plays_in = [this](std::size_t bytes) {
         limit_address_space(bytes);
         return run_program("4\neven\nn\n").status == 0;
     };
