@@ -7,6 +7,9 @@
   make_input.py underscore SIZE one answer of SIZE bytes: digits with one underscore amid them, guess odd, n
   make_input.py arabic SIZE     one answer of SIZE bytes: Arabic-Indic digits (two bytes each), guess odd, n
   make_input.py nbsp SIZE       one answer of SIZE bytes: digits between two no-break spaces, guess odd, n
+  make_input.py grouped SIZE    one answer of about SIZE bytes: digits in groups of three between underscores, guess odd, n
+  make_input.py unreadable SIZE one answer of SIZE bytes: x x x ..., which ends the game
+  make_input.py guess SIZE      the number 4, then a guess of SIZE bytes: e e e ..., then n
 The answers of SIZE digits read as infinity.
 """
 
@@ -128,6 +131,18 @@ def main():
         out.write(nbsp + b"1")
         write_repeated(out, size - 1 - 2 * len(nbsp), b"0123456789")
         out.write(nbsp + b"\nodd\nn\n")
+    elif mode == "grouped":
+        size = int(sys.argv[2])
+        out.write(b"1")
+        write_repeated(out, (size - 1) // 4 * 4, b"_234_567_890")  # ends with a whole group
+        out.write(b"\nodd\nn\n")
+    elif mode == "unreadable":
+        write_repeated(out, int(sys.argv[2]), b"x")
+        out.write(b"\n")
+    elif mode == "guess":
+        out.write(b"4\n")
+        write_repeated(out, int(sys.argv[2]), b"e")
+        out.write(b"\nn\n")
     else:
         sys.exit(__doc__)
     out.flush()

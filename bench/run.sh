@@ -3,7 +3,7 @@
 # line per figure: name, measured, goal, PASS or MISS. Every goal is a ratio
 # of two things measured side by side in this run.
 #
-#   bench/run.sh BUILD_DIR [micro] [startup] [game] [long]   (default: all four)
+#   bench/run.sh BUILD_DIR [micro] [startup] [game] [long] [pipe]   (default: all five)
 #
 # Scratch files go to a temporary directory (on /dev/shm when it has room,
 # else $TMPDIR or /tmp), removed at exit. BENCH_RUNS sets how many runs the
@@ -14,10 +14,10 @@
 set -euo pipefail
 export LC_ALL=C
 
-build=${1:?usage: bench/run.sh BUILD_DIR [micro] [startup] [game] [long]}
+build=${1:?usage: bench/run.sh BUILD_DIR [micro] [startup] [game] [long] [pipe]}
 shift
 parts=("$@")
-[[ ${#parts[@]} -gt 0 ]] || parts=(micro startup game long)
+[[ ${#parts[@]} -gt 0 ]] || parts=(micro startup game long pipe)
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 quiz=$build/even-odd-quiz
@@ -267,12 +267,43 @@ long() {
     done
 }
 
+# Answers of 256 MiB and 1 GiB of each kind through a pipe, as `cat FILE |
+# even-odd-quiz`, beside `cat FILE | wc -c` on the same file, which reads
+# the pipe and nothing more; and the quiz's peak RSS, which stays the same
+# whatever the answer's length.
+pipe() {
+    local sizes=(268435456 1073741824) names=("256 MiB" "1 GiB")
+    local kinds=(digits grouped arabic nbsp unreadable guess)
+    local file=$scratch/answer.txt out=$scratch/answer.out rss=$scratch/rss.txt
+    local kind i quiz_time wc_time k expected
+    for kind in "${kinds[@]}"; do
+        case $kind in
+            unreadable) expected='unreadable number' ;;
+            guess) expected='wrong' ;;
+            *) expected='Bravoooo' ;;
+        esac
+        for i in "${!sizes[@]}"; do
+            "${gen[@]}" "$kind" "${sizes[i]}" >"$file"
+            { cat "$file" | "$quiz" >"$out" 2>&1; } || :
+            grep -q "$expected" "$out" || { echo "run.sh: unexpected quiz output for ${names[i]} of $kind" >&2; exit 1; }
+            quiz_time=$(best_time 'cat "$file" | { "$quiz" >/dev/null 2>&1 || :; }')
+            wc_time=$(best_time 'cat "$file" | wc -c >/dev/null')
+            : >"$rss"
+            { cat "$file" | "$gnu_time" -v -a -o "$rss" "$quiz" >/dev/null 2>&1; } || :
+            k=$(peak_kib "$rss")
+            ratio_row "pipe $kind ${names[i]}: quiz / wc -c" "$quiz_time" "$wc_time" "<=" 1.5
+            row "pipe $kind ${names[i]}: peak RSS" "$k KiB" "< 8192 KiB" "$(verdict "$k" "<=" 8191)"
+            rm -f "$file" "$out"
+        done
+    done
+}
+
 # Timings are only as good as the machine is quiet.
 echo "load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 row "figure" "measured" "goal" "result"
 for part in "${parts[@]}"; do
     case $part in
-        micro | startup | game | long) "$part" ;;
+        micro | startup | game | long | pipe) "$part" ;;
         *) echo "run.sh: unknown part $part" >&2; exit 2 ;;
     esac
 done

@@ -27,6 +27,9 @@
 // to more bytes than it has, and an underscore only goes. So an answer
 // past mapped_on_stack bytes is mapped over its own bytes when the caller
 // lends them (parse_number_in_place), and long answers take no second copy.
+// An answer too long for the quiz to hold whole is read as it comes, in
+// pieces (read_number_piece, finish_number): the same stages a character at
+// a time, handing the value stage the same matched_number.
 #include "number_text.h"
 
 #include <algorithm>
@@ -286,10 +289,12 @@ bool match(const char* p, const char* end, matched_number& n)
 // digits with an optional point and an optional exponent; where the text
 // stops having that form in ptr; out of range, the error
 // result_out_of_range, with the value left unset. fast_float reads it when
-// QUIZ_USE_FAST_FLOAT is 1, as the build sets it by default and wherever
-// the C++ library has no from_chars for double (libc++ before release 20):
-// fast_float is the algorithm libstdc++'s own from_chars is built on, and
-// called directly it takes fewer instructions. Its release 3.9, Debian's,
+// QUIZ_USE_FAST_FLOAT is 1, as the build sets it by default
+// (QUIZ_FAST_FLOAT=AUTO) where fast_float is installed or where the C++
+// library has no from_chars for double (libc++ before release 20, which
+// fetches it), and always with QUIZ_FAST_FLOAT=ON; elsewhere
+// std::from_chars reads it. fast_float is the algorithm libstdc++'s own
+// from_chars is built on, and called directly it takes fewer instructions. Its release 3.9, Debian's,
 // gives an infinity, or a zero, where the value is out of range, and no
 // error; both are turned into the error here, since a decimal read whole
 // is finite, and it is zero only when all its digits are zeros.
@@ -310,11 +315,6 @@ std::from_chars_result read_decimal(const char* first, const char* last, double&
     return std::from_chars(first, last, value);
 #endif
 }
-
-// More significant digits than this never change how a decimal rounds to a
-// double, as long as a nonzero digit stands in for any that are dropped:
-// the exact halfway point between two doubles has at most 767 of them.
-constexpr std::size_t kept_digits = 768;
 
 // The text rounded by read_decimal: "." then the kept digits and a sticky
 // digit, "e" and an exponent of at most three digits with its sign.
@@ -433,8 +433,6 @@ bool read_ascii(const char* p, const char* end, double& value)
     return true;
 }
 
-static_assert(mapped_on_stack >= 4 * max_display_length, "a display form in four-byte digits fits on the stack");
-
 // Throws the failure of an answer that is not a number. Kept out of line:
 // building the report is no part of reading a number.
 [[noreturn, gnu::noinline]] void fail_unreadable(std::string_view text)
@@ -493,6 +491,305 @@ template <bool with_shortcuts>
     fail_unreadable(text);
 }
 
+
+// ---------------------------------------------------------------------------
+// Reading an answer in pieces
+// ---------------------------------------------------------------------------
+//
+// The same five stages, a character at a time, over pieces of an answer
+// that are never held together: stage 1 maps each character as it is
+// decoded, a character cut by a piece's end waiting for the next piece;
+// stage 2 checks each underscore against the characters mapped on either
+// side of it; stage 3 lets spaces pass before the number, and after it,
+// where nothing else may follow them; stage 4 follows the syntax part by
+// part, counting the digits and keeping the first kept_digits significant
+// ones; and at the end the match hands the value stage a matched_number
+// made of what it kept. Runs of digits that change nothing but a count
+// (zeros before the first significant digit, digits past the kept ones,
+// exponent digits past the limit), in ASCII with underscores between them
+// or in a script's two-byte digits, and runs of spaces, are taken a block
+// at a time.
+
+// Stage 4 for a digit of the mantissa, once `part` is integer or fraction.
+void take_digit(number_in_pieces& r, char c)
+{
+    if (r.part == number_part::integer) ++r.integer_digits;
+    if (r.kept_size == 0 && c == '0')
+        ++r.leading_zeros;
+    else if (r.kept_size < kept_digits)
+        r.kept[r.kept_size++] = c;
+    else if (c != '0')
+        r.sticky = true;
+}
+
+// Stage 4 for one character, as match reads it.
+void match_character(number_in_pieces& r, char c)
+{
+    const bool digit = is_digit(c);
+    switch (r.part) {
+    case number_part::start:
+        if (c == '+' || c == '-') {
+            r.negative = c == '-';
+            r.part = number_part::sign;
+            return;
+        }
+        [[fallthrough]];
+    case number_part::sign:
+        if (digit) {
+            r.part = number_part::integer;
+            return take_digit(r, c);
+        }
+        if (c == '.') {
+            r.part = number_part::point;
+            return;
+        }
+        r.part = number_part::name;
+        [[fallthrough]];
+    case number_part::name:
+        if (r.name_size == sizeof r.name) {
+            r.unreadable = true;  // longer than any name
+            return;
+        }
+        r.name[r.name_size++] = c;
+        return;
+    case number_part::integer:
+        if (digit) return take_digit(r, c);
+        if (c == '.') {
+            r.part = number_part::fraction;
+            return;
+        }
+        break;
+    case number_part::point:  // a number needs a digit on one side of its point
+        if (!digit) {
+            r.unreadable = true;
+            return;
+        }
+        r.part = number_part::fraction;
+        return take_digit(r, c);
+    case number_part::fraction:
+        if (digit) return take_digit(r, c);
+        break;
+    case number_part::exponent_mark:
+        if (c == '+' || c == '-') {
+            r.exponent_negative = c == '-';
+            r.part = number_part::exponent_sign;
+            return;
+        }
+        [[fallthrough]];
+    case number_part::exponent_sign:
+        r.part = number_part::exponent;
+        [[fallthrough]];
+    case number_part::exponent:
+        if (!digit) {
+            r.unreadable = true;
+            return;
+        }
+        if (r.exponent < exponent_limit / 10) r.exponent = r.exponent * 10 + (c - '0');
+        return;
+    }
+    // After the digits of the mantissa, only an exponent may come.
+    if ((c | 0x20) == 'e')
+        r.part = number_part::exponent_mark;
+    else
+        r.unreadable = true;
+}
+
+// Stages 2 to 4 for one character as stage 1 mapped it.
+void take_character(number_in_pieces& r, char c)
+{
+    const char before = r.previous;
+    r.previous = c;
+    if (c == '_') {
+        if (!is_digit(before)) r.unreadable = true;
+        return;
+    }
+    if (before == '_' && !is_digit(c)) r.unreadable = true;
+    if (is_space(c)) {
+        if (r.part != number_part::start) r.trailing_space = true;
+        return;
+    }
+    if (r.trailing_space)
+        r.unreadable = true;
+    else
+        match_character(r, c);
+}
+
+// Stage 1 for a code point above U+007F, then the next stages.
+void take_code_point(number_in_pieces& r, char32_t cp)
+{
+    if (cp - r.script_zero < 10) return take_character(r, static_cast<char>('0' + (cp - r.script_zero)));
+    const char mapped = map_character(cp);
+    if (mapped == '\0') {
+        r.unreadable = true;
+        return;
+    }
+    if (mapped != ' ') {
+        const digit_script script = script_of(cp - static_cast<char32_t>(mapped - '0'));
+        r.script_zero = script.zero;
+        r.script_lead = script.lead;
+        r.script_trail = script.trail;
+    }
+    take_character(r, mapped);
+}
+
+// Takes a run of `digits` digits, `nonzero` telling whether one of them is
+// not 0, when in the present state they change nothing but counts, and
+// returns whether it did: zeros before the first significant digit, digits
+// past the kept ones, and exponent digits once the exponent is held.
+bool take_digit_run(number_in_pieces& r, int digits, bool nonzero)
+{
+    if (r.trailing_space) return false;
+    if (r.part == number_part::exponent) return r.exponent >= exponent_limit / 10;
+    if (r.part != number_part::integer && r.part != number_part::fraction) return false;
+    if (r.kept_size == 0 && !nonzero)
+        r.leading_zeros += static_cast<unsigned>(digits);
+    else if (r.kept_size == kept_digits)
+        r.sticky = r.sticky || nonzero;
+    else
+        return false;
+    if (r.part == number_part::integer) r.integer_digits += static_cast<unsigned>(digits);
+    return true;
+}
+
+// Whether the block at b is ASCII digits and underscores, each underscore
+// between two digits as long as a digit comes before b; if so, how many
+// digits it holds and whether one of them is not 0.
+bool digit_block(const char* b, int& digits, bool& nonzero)
+{
+    unsigned char other = 0, nonzeros = 0;
+    int underscores = 0;
+    for (int i = 0; i < block; ++i) {
+        const bool underscore = b[i] == '_';
+        other |= static_cast<unsigned char>(!is_digit(b[i]) & !underscore);
+        underscores += underscore;
+        nonzeros |= static_cast<unsigned char>(is_digit(b[i]) & (b[i] != '0'));
+    }
+    for (int i = 0; i + 1 < block; ++i) other |= static_cast<unsigned char>((b[i] == '_') & (b[i + 1] == '_'));
+    other |= static_cast<unsigned char>(b[block - 1] == '_');
+    digits = block - underscores;
+    nonzero = nonzeros != 0;
+    return other == 0;
+}
+
+// Whether the block at b is block / 2 digits of the script whose two-byte
+// digits have the lead byte `lead` and digit zero's second byte `trail`;
+// if so, whether one of them is not 0.
+bool two_byte_digit_block(const char* b, unsigned lead, unsigned trail, bool& nonzero)
+{
+    unsigned char other = 0, nonzeros = 0;
+    for (int i = 0; i < block; i += 2) {
+        const unsigned value = static_cast<unsigned char>(b[i + 1]) - trail;
+        other |= static_cast<unsigned char>((static_cast<unsigned char>(b[i]) != lead) | (value >= 10));
+        nonzeros |= static_cast<unsigned char>(value != 0);
+    }
+    nonzero = nonzeros != 0;
+    return other == 0;
+}
+
+// Takes what comes at p in a piece that ends at `end` (p < end): a run of
+// blocks of digits, a run of spaces, or one character; a character cut by
+// the piece's end is kept in r.cut. Returns where it stopped.
+const char* take_some(number_in_pieces& r, const char* p, const char* end)
+{
+    const auto byte = static_cast<unsigned char>(*p);
+    const char* q = p;
+    int digits;
+    bool nonzero;
+    if (byte < 0x80) {
+        if (is_digit(r.previous)) {
+            while (end - q >= block && digit_block(q, digits, nonzero) && take_digit_run(r, digits, nonzero)) q += block;
+            if (q != p) {
+                r.previous = q[-1];  // a block ends with a digit
+                return q;
+            }
+        }
+        // Many spaces in a row do what one does.
+        if (is_space(*p)) {
+            take_character(r, *p);
+            return skip_spaces(p, end);
+        }
+        take_character(r, *p);
+        return p + 1;
+    }
+    if (byte == r.script_lead) {
+        while (end - q >= block && two_byte_digit_block(q, r.script_lead, r.script_trail, nonzero) &&
+               take_digit_run(r, block / 2, nonzero))
+            q += block;
+        if (q != p) {
+            r.previous = static_cast<char>('0' + (static_cast<unsigned char>(q[-1]) - r.script_trail));
+            return q;
+        }
+    }
+    char32_t cp;
+    const int len = decode_utf8(p, end, cp);
+    if (len > 0) {
+        take_code_point(r, cp);
+        return p + len;
+    }
+    // Invalid, or cut short by the piece's end: which one, the next bytes
+    // tell. No sequence is longer than 4 bytes.
+    if (end - p >= 4) {
+        r.unreadable = true;
+        return end;
+    }
+    std::memcpy(r.cut, p, static_cast<std::size_t>(end - p));
+    r.cut_size = static_cast<int>(end - p);
+    return end;
+}
+
+// Completes the character cut by the last piece's end with the first bytes
+// of the next piece [p, end) (p < end), and takes it. Returns where the
+// piece goes on. The bytes kept did not decode, so the character ends in
+// this piece, if it is one: a sequence decodes from its own bytes alone.
+const char* complete_cut(number_in_pieces& r, const char* p, const char* end)
+{
+    const int kept = r.cut_size;
+    while (r.cut_size < 4 && p + (r.cut_size - kept) != end) {
+        r.cut[r.cut_size] = p[r.cut_size - kept];
+        ++r.cut_size;
+    }
+    char32_t cp;
+    const int len = decode_utf8(r.cut, r.cut + r.cut_size, cp);
+    if (len == 0) {
+        if (r.cut_size == 4) r.unreadable = true;  // else all of this piece is kept, for the next one
+        return end;
+    }
+    r.cut_size = 0;
+    take_code_point(r, cp);
+    return p + (len - kept);
+}
+
+// Stage 4's end: whether what the pieces held is a number or a special
+// value, and then the matched_number. Its integer digits are the
+// significant digits kept, with a 1 after them when a nonzero digit was
+// dropped, and `leading` 0: the value stage rounds them to the same double
+// as all the digits, with the decimal exponent counted from the whole.
+bool match_pieces(number_in_pieces& r, matched_number& n)
+{
+    n.negative = r.negative;
+    if (r.part == number_part::name) {
+        const std::string_view name(r.name, r.name_size);
+        if (equals_folded(name, "inf") || equals_folded(name, "infinity"))
+            n.kind = matched_number::form::infinity;
+        else if (equals_folded(name, "nan"))
+            n.kind = matched_number::form::nan;
+        else
+            return false;
+        return true;
+    }
+    if (r.part != number_part::integer && r.part != number_part::fraction && r.part != number_part::exponent)
+        return false;
+    n.kind = matched_number::form::number;
+    if (r.sticky) r.kept[r.kept_size++] = '1';
+    r.sticky = false;
+    n.integer = {r.kept, r.kept_size};
+    n.fraction = {r.kept + r.kept_size, 0};
+    n.leading = 0;
+    n.decimal_exponent = static_cast<std::int64_t>(r.integer_digits) - static_cast<std::int64_t>(r.leading_zeros) +
+                         (r.exponent_negative ? -r.exponent : r.exponent);
+    return true;
+}
+
 }  // namespace
 
 double parse_number(std::string_view text)
@@ -513,3 +810,24 @@ double parse_number_in_place(std::span<char> text)
 }
 
 double parse_number_without_shortcuts(std::string_view text) { return read_number<false>(text, nullptr); }
+
+void read_number_piece(number_in_pieces& r, std::string_view piece)
+{
+    const std::size_t quoted = std::min(piece.size(), max_quoted_bytes - r.start_size);
+    if (quoted > 0) std::memcpy(r.start + r.start_size, piece.data(), quoted);
+    r.start_size += quoted;
+    r.size += piece.size();
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    if (r.cut_size > 0 && p != end && !r.unreadable) p = complete_cut(r, p, end);
+    while (p != end && !r.unreadable) p = take_some(r, p, end);
+}
+
+double finish_number(number_in_pieces& r)
+{
+    // A character still cut is cut short by the answer's end; an underscore
+    // at the end has no digit after it.
+    matched_number n;
+    if (!r.unreadable && r.cut_size == 0 && r.previous != '_' && match_pieces(r, n)) return value_of(n);
+    throw quiz_failure(failure_kind::unreadable_number, quote_answer({r.start, r.start_size}, r.size));
+}

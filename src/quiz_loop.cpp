@@ -29,10 +29,11 @@ struct output_buffer {
     std::size_t size = 0;
 };
 
-// Standard input as read. The current answer is a view of
-// data[begin, ...), so a line of any length is read in place, without a
-// second copy. The buffer grows to hold the longest line read so far, and
-// shrink_input gives the memory back once such a line has been answered.
+// Standard input as read. The current answer is a span of
+// data[begin, ...), read in place, without a second copy. The buffer grows
+// to hold the longest line read so far, up to max_read bytes: a longer
+// answer is handed out in pieces of max_read bytes, each read before the
+// next comes into the buffer.
 struct input_buffer {
     char* data = nullptr;
     std::size_t capacity = 0;
@@ -40,6 +41,7 @@ struct input_buffer {
     std::size_t end = 0;    // end of what has been read
     bool at_end = false;    // the input has ended: platform::read_input returned 0
     bool after_cr = false;  // the last answer ended at a CR: an LF next belongs to it
+    bool answer_goes_on = false;  // the piece handed out last is not the end of its answer
 };
 
 output_buffer out;
@@ -105,7 +107,10 @@ bool read_more(std::string_view prompt)
     }
     if (in.end == in.capacity) {
         // Doubling: however long the line, all the growths together move
-        // fewer than twice its bytes.
+        // fewer than twice its bytes. What is pending is less than max_read
+        // (take_piece hands out a full buffer of max_read bytes before it
+        // reads more), so a full buffer is less than max_read, and doubled
+        // it is at most max_read, both being io_chunk times a power of two.
         const std::size_t capacity = in.capacity == 0 ? io_chunk : in.capacity * 2;
         char* data = static_cast<char*>(std::realloc(in.data, capacity));
         if (data == nullptr) throw std::bad_alloc();
@@ -137,21 +142,6 @@ bool read_more(std::string_view prompt)
     return got > 0;
 }
 
-// After a long answer, gives its memory back so that it is not held for
-// the rest of the game.
-void shrink_input()
-{
-    const std::size_t pending = in.end - in.begin;
-    if (in.capacity <= kept_input || pending > io_chunk) return;
-    std::memmove(in.data, in.data + in.begin, pending);
-    in.begin = 0;
-    in.end = pending;
-    if (char* data = static_cast<char*>(std::realloc(in.data, io_chunk))) {
-        in.data = data;
-        in.capacity = io_chunk;
-    }
-}
-
 // The first LF or CR in [p, end), or end. Most answers are short and end
 // within a few bytes, looked at one by one; the rest of a long line, past
 // short_line bytes, is left to memchr, which outruns anything simpler over
@@ -167,10 +157,111 @@ const char* find_line_end(const char* p, const char* end)
     return cr ? cr : lf ? lf : end;
 }
 
-// The bytes of an answer that ask returned, in the input buffer. The number
-// is read over them (parse_number_in_place): nothing looks at an answer
-// again once it is read, so a long one takes no second copy.
-std::span<char> answer_bytes(std::string_view answer) { return {in.data + (answer.data() - in.data), answer.size()}; }
+// The next piece of the answer being read, in the input buffer: the rest of
+// the answer when its line end comes within max_read bytes, or when the
+// input ends; else its next max_read bytes, and in.answer_goes_on is set.
+// It stays valid until the next read. `prompt` waits for the answer.
+// Always inlined, as ask_bytes is: each question of the dialogue then has
+// its own copy, its prompt known there, and the usual short answer is
+// read without a call.
+[[gnu::always_inline]] inline std::span<char> take_piece(std::string_view prompt)
+{
+    std::size_t scanned = 0;  // bytes after begin that hold no line end
+    for (;;) {
+        char* const begin = in.data + in.begin;
+        const char* const stop = find_line_end(begin + scanned, in.data + in.end);
+        if (stop != in.data + in.end) {
+            const std::span<char> piece(begin, static_cast<std::size_t>(stop - begin));
+            in.begin = static_cast<std::size_t>(stop - in.data) + 1;
+            in.answer_goes_on = false;
+            if (*stop == '\r') {
+                // Answer at once: waiting to see whether an LF follows
+                // would stall a script that answers prompt by prompt.
+                if (in.begin == in.end)
+                    in.after_cr = true;
+                else if (in.data[in.begin] == '\n')
+                    ++in.begin;
+            }
+            return piece;
+        }
+        scanned = in.end - in.begin;
+        if (scanned == max_read) {
+            in.begin = in.end;
+            in.answer_goes_on = true;
+            return {begin, scanned};
+        }
+        if (!read_more(prompt)) {
+            if (scanned == 0 && !in.answer_goes_on) {
+                cursor_mid_line = !prompt.ends_with('\n');
+                throw quiz_failure(failure_kind::end_of_input);
+            }
+            // The answer ends with the input: the last line without a line
+            // end, or at a terminal keys ended by Ctrl-D twice. Only now is
+            // it complete; a single Ctrl-D hands over what was typed and
+            // the answer goes on. Where the keys are echoed, the terminal's
+            // cursor is still after the answer, and the line end that was
+            // never typed goes out here, so that what follows does not run
+            // on from the answer ("55.0 is even or odd?" after an answer of
+            // 5). A piped answer leaves nothing on the screen to end.
+            if (echoed) put("\n");
+            const std::span<char> piece(in.data + in.begin, scanned);
+            in.begin = in.end;
+            in.answer_goes_on = false;
+            return piece;
+        }
+    }
+}
+
+// ask, for the bytes of the answer, which may be read over: nothing looks
+// at an answer again once it is read. Returns the whole answer, or its
+// first piece when in.answer_goes_on.
+[[gnu::always_inline]] inline std::span<char> ask_bytes(std::string_view prompt)
+{
+    put(prompt);
+    if (in.after_cr) {
+        in.after_cr = false;
+        if ((in.begin != in.end || read_more(prompt)) && in.data[in.begin] == '\n') ++in.begin;
+    }
+    return take_piece(prompt);
+}
+
+// The number of an answer too long to hold, whose first piece is `first`,
+// read piece by piece as they come, in memory of a fixed size. Kept out of
+// line, so that the usual answer's path carries none of it.
+[[gnu::noinline]] double read_number_in_pieces(std::span<char> first, std::string_view prompt)
+{
+    number_in_pieces reader;
+    read_number_piece(reader, {first.data(), first.size()});
+    while (in.answer_goes_on) {
+        const std::span<char> piece = take_piece(prompt);
+        read_number_piece(reader, {piece.data(), piece.size()});
+    }
+    return finish_number(reader);
+}
+
+// The number answered to `prompt`: read over its own bytes when it is held
+// whole, else piece by piece.
+double ask_number(std::string_view prompt)
+{
+    const std::span<char> answer = ask_bytes(prompt);
+    if (!in.answer_goes_on) return parse_number_in_place(answer);
+    return read_number_in_pieces(answer, prompt);
+}
+
+// How much of an answer too long to hold ask keeps: more than the longest
+// word the quiz compares an answer with ("even"), so that a long answer is
+// none of them.
+constexpr std::size_t long_answer_kept = 8;
+char long_answer_start[long_answer_kept];
+
+// For ask: keeps the first bytes of an answer too long to hold, whose first
+// piece is `first`, reads the rest and drops it. Returns what it kept.
+[[gnu::noinline]] std::string_view drop_long_answer(std::span<char> first, std::string_view prompt)
+{
+    std::memcpy(long_answer_start, first.data(), long_answer_kept);
+    while (in.answer_goes_on) take_piece(prompt);
+    return {long_answer_start, long_answer_kept};
+}
 
 // When the last line used ended with a CR that was the last byte read, the
 // byte after it is still unread, and an LF there belongs to that line. A
@@ -218,48 +309,9 @@ int fail(std::string_view cause)
 
 std::string_view ask(std::string_view prompt)
 {
-    put(prompt);
-    shrink_input();
-    if (in.after_cr) {
-        in.after_cr = false;
-        if ((in.begin != in.end || read_more(prompt)) && in.data[in.begin] == '\n') ++in.begin;
-    }
-    std::size_t scanned = 0;  // bytes after begin that hold no line end
-    for (;;) {
-        const char* const stop = find_line_end(in.data + in.begin + scanned, in.data + in.end);
-        if (stop != in.data + in.end) {
-            const std::string_view answer(in.data + in.begin, static_cast<std::size_t>(stop - (in.data + in.begin)));
-            in.begin = static_cast<std::size_t>(stop - in.data) + 1;
-            if (*stop == '\r') {
-                // Answer at once: waiting to see whether an LF follows
-                // would stall a script that answers prompt by prompt.
-                if (in.begin == in.end)
-                    in.after_cr = true;
-                else if (in.data[in.begin] == '\n')
-                    ++in.begin;
-            }
-            return answer;
-        }
-        scanned = in.end - in.begin;
-        if (!read_more(prompt)) {
-            if (scanned == 0) {
-                cursor_mid_line = !prompt.ends_with('\n');
-                throw quiz_failure(failure_kind::end_of_input);
-            }
-            // The answer ends with the input: the last line without a line
-            // end, or at a terminal keys ended by Ctrl-D twice. Only now is
-            // it complete; a single Ctrl-D hands over what was typed and
-            // the answer goes on. Where the keys are echoed, the terminal's
-            // cursor is still after the answer, and the line end that was
-            // never typed goes out here, so that what follows does not run
-            // on from the answer ("55.0 is even or odd?" after an answer of
-            // 5). A piped answer leaves nothing on the screen to end.
-            if (echoed) put("\n");
-            const std::string_view answer(in.data + in.begin, scanned);
-            in.begin = in.end;
-            return answer;
-        }
-    }
+    const std::span<char> answer = ask_bytes(prompt);
+    if (!in.answer_goes_on) return {answer.data(), answer.size()};
+    return drop_long_answer(answer, prompt);
 }
 
 bool judge_guess(double num, std::string_view guess)
@@ -280,7 +332,7 @@ bool judge_guess(double num, std::string_view guess)
 void reset_streams()
 {
     in.begin = in.end = 0;
-    in.at_end = in.after_cr = false;
+    in.at_end = in.after_cr = in.answer_goes_on = false;
     out.size = 0;
     cursor_mid_line = false;
 }
@@ -290,7 +342,7 @@ int run_quiz()
     for (;;) {
         put("It is the time to see if we could do better 😃\n");
         put("--------------------\n");
-        const double num = parse_number_in_place(answer_bytes(ask("Enter the number: ")));
+        const double num = ask_number("Enter the number: ");
 
         constexpr std::string_view question_tail = " is even or odd? 🤔🤔\n";
         char question[max_display_length + question_tail.size()];

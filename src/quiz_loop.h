@@ -29,14 +29,11 @@ constexpr std::size_t io_chunk = std::size_t{1} << 16;
 
 // 1 MiB, about a core's own (second-level) cache: a long line is read at
 // most this much at a time, so that its end is searched for while the
-// bytes just read are still in the cache.
+// bytes just read are still in the cache. It is also the most the input
+// buffer holds: an answer up to this long is held whole and read at once,
+// and a longer one is read in pieces of this size as they come, so that
+// memory stays the same whatever the answer's length.
 constexpr std::size_t max_read = std::size_t{1} << 20;
-
-// After an answer, an input buffer grown beyond what one read fills
-// (max_read, 16 times io_chunk) goes back to io_chunk: up to that the
-// memory held is small, and keeping it spares a run of long answers a
-// shrink and a regrowth each.
-constexpr std::size_t kept_input = max_read;
 
 // The end of an answer is looked for byte by byte in its first short_line
 // bytes, and in bigger steps after them: most answers end within a few
@@ -51,7 +48,8 @@ constexpr long short_line = 32;
 // never typed. When standard output is a terminal, a program stopped from
 // the terminal (Ctrl-Z) and continued in its foreground (fg) while it
 // waits shows the prompt again. The answer stays valid until the next
-// call.
+// call. An answer longer than max_read is not held: what is returned is
+// then its first bytes, more than any word the quiz compares it with.
 std::string_view ask(std::string_view prompt);
 
 // Whether the guess is right: "even" for a finite whole multiple of 2, zero

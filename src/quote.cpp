@@ -52,7 +52,9 @@ void append_code_point_escape(std::string& out, char32_t cp)
 
 }  // namespace
 
-std::string quote_answer(std::string_view text)
+std::string quote_answer(std::string_view text) { return quote_answer(text, text.size()); }
+
+std::string quote_answer(std::string_view text, std::uint64_t size)
 {
     std::string out = "\"";
     const char* p = text.data();
@@ -109,6 +111,8 @@ std::string quote_answer(std::string_view text)
         p += len;
     }
     out += '"';
-    if (p != end) out += "... (" + std::to_string(text.size()) + " bytes)";
+    // Past max_quoted_bytes the loop has always stopped: it shows at most
+    // quote_cut + max_past_quote_cut characters and decodes one more.
+    if (p != end || text.size() < size) out += "... (" + std::to_string(size) + " bytes)";
     return out;
 }

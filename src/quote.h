@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,3 +38,14 @@ constexpr std::size_t max_quote_size = (quote_cut + max_past_quote_cut) * 10 + 2
 // joined to an escape.
 // A shortened answer is followed by its length: "... (N bytes)".
 std::string quote_answer(std::string_view text);
+
+// The most bytes of an answer that its quote depends on, its length aside:
+// the quote shows at most quote_cut + max_past_quote_cut characters, of at
+// most 4 bytes each, and looks at one more to find where the last cluster
+// ends.
+constexpr std::size_t max_quoted_bytes = 4 * (quote_cut + max_past_quote_cut + 1);
+
+// quote_answer of an answer of `size` bytes of which only the first are at
+// hand: `start` holds all of them, or its first max_quoted_bytes at least.
+// For an answer read in pieces, which is never held whole.
+std::string quote_answer(std::string_view start, std::uint64_t size);

@@ -2,7 +2,10 @@
 // once, and exactly what comes out on standard output and standard error.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -236,7 +239,6 @@ struct report_line_case {
     run_options options;
     std::string report;        // all of standard error
     std::string_view reason;   // its end that the system words
-    bool short_of_memory = false;  // run with 16 MiB of address space (prlimit(1), Linux)
 };
 
 run_options with_input(std::string input, stream in = stream::pipe, stream out = stream::pipe)
@@ -253,22 +255,7 @@ class ReportLine : public testing::TestWithParam<report_line_case> {};
 TEST_P(ReportLine, SaysWhatFailedInItsOwnWords)
 {
     const report_line_case& c = GetParam();
-    run_result result;
-    if (c.short_of_memory) {
-        // The program runs through prlimit, so that the limit is its alone.
-        if (address_sanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory alone is far beyond the limit";
-        if (std::getenv("QUIZ_LAUNCHER") != nullptr)
-            GTEST_SKIP() << "the program runs under a launcher (an emulator), whose own memory the limit would count";
-#ifndef __linux__
-        GTEST_SKIP() << "prlimit(1), which limits the program's memory, is util-linux's";
-#else
-        ::setenv("QUIZ_LAUNCHER", "prlimit --as=16777216", 1);
-        result = run_program(c.options);
-        ::unsetenv("QUIZ_LAUNCHER");
-#endif
-    } else {
-        result = run_program(c.options);
-    }
+    const run_result result = run_program(c.options);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(describe(result.status), "exited with status 1");
     if (target_is_windows() && !c.reason.empty()) {
@@ -289,10 +276,113 @@ INSTANTIATE_TEST_SUITE_P(
         report_line_case{"InputError", with_input("", stream::closed),
                          "even-odd-quiz: cannot read standard input: Bad file descriptor\n", "Bad file descriptor\n"},
         report_line_case{"OutputError", with_input("4\neven\nn\n", stream::pipe, stream::closed),
-                         "even-odd-quiz: cannot write to standard output: Bad file descriptor\n", "Bad file descriptor\n"},
-        // A game fits in 16 MiB; a line of 20 MB does not.
-        report_line_case{"OutOfMemory", with_input(std::string(20'000'000, '1') + "\nodd\nn\n"),
-                         "even-odd-quiz: out of memory\n", "", true}),
+                         "even-odd-quiz: cannot write to standard output: Bad file descriptor\n", "Bad file descriptor\n"}),
     case_name<report_line_case>);
+
+// Memory. The program runs through prlimit(1) with a limit on its address
+// space, its alone.
+class ShortOfMemory : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (address_sanitizer) GTEST_SKIP() << "AddressSanitizer's shadow memory alone is far beyond any limit here";
+        if (std::getenv("QUIZ_LAUNCHER") != nullptr)
+            GTEST_SKIP() << "the program runs under a launcher (an emulator), whose own memory the limit would count";
+#ifndef __linux__
+        GTEST_SKIP() << "prlimit(1), which limits the program's memory, is util-linux's";
+#endif
+    }
+    // Only where the test set it: a skipped test leaves an emulator's
+    // launcher to the tests after it.
+    void TearDown() override
+    {
+        if (limited_) ::unsetenv("QUIZ_LAUNCHER");
+    }
+
+    void limit_address_space(std::size_t bytes)
+    {
+        ::setenv("QUIZ_LAUNCHER", ("prlimit --as=" + std::to_string(bytes)).c_str(), 1);
+        limited_ = true;
+    }
+
+private:
+    bool limited_ = false;
+};
+
+constexpr std::size_t mib = std::size_t{1} << 20;
+
+// An answer of 1 GiB, sent through a pipe as it is made, plays in 64 MiB of
+// address space: the program holds at most max_read bytes of it.
+struct gigabyte_case {
+    const char* name;
+    std::string_view before;  // the answers before it
+    std::string_view fill;    // each MiB of its first half
+    std::string_view middle;
+    std::string_view second_fill;  // each MiB of its second half
+    std::string rest;               // the line end and the next answers
+    std::string output;             // all of standard output
+};
+
+void PrintTo(const gigabyte_case& c, std::ostream* os) { *os << c.name; }
+
+class GigabyteAnswer : public ShortOfMemory, public testing::WithParamInterface<gigabyte_case> {};
+
+TEST_P(GigabyteAnswer, PlaysIn64MiB)
+{
+    const gigabyte_case& c = GetParam();
+    limit_address_space(64 * mib);
+    live_program quiz(pipes);
+    const auto fill = [](std::string_view unit) {
+        std::string block;
+        while (block.size() < mib) block += unit;
+        return block;
+    };
+    const std::string first = fill(c.fill), second = fill(c.second_fill);
+    constexpr int mebibytes = 1024;
+    quiz.send(c.before);
+    for (int i = 0; i < mebibytes; ++i) {
+        quiz.send(i < mebibytes / 2 ? first : second);
+        if (i == mebibytes / 2 - 1) quiz.send(c.middle);
+    }
+    quiz.send(c.rest);
+    quiz.end_input();
+    const int status = quiz.wait(std::chrono::seconds{300});
+    EXPECT_FALSE(quiz.timed_out());
+    EXPECT_EQ(quiz.output(), c.output);
+    EXPECT_EQ(quiz.errors(), "");
+    EXPECT_EQ(describe(status), "exited with status 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, GigabyteAnswer,
+    testing::Values(
+        gigabyte_case{"OfDigits", "", "1234567890", "", "0987654321", "\nodd\nn\n", turn("inf", true) + goodbye},
+        gigabyte_case{"OfSpacesAroundANumber", "", " ", "6", "\t", "\neven\nn\n", turn("6.0", true) + goodbye},
+        gigabyte_case{"GuessOfLetters", "4\n", "e", "", "n", "\nn\n", turn("4.0", false) + goodbye}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Memory that truly runs out is reported as such. The least address space
+// a short game plays in, found by halving, and half a MiB more: a long
+// answer then needs the input buffer grown to max_read (1 MiB) from the
+// io_chunk it starts with, which does not fit.
+TEST_F(ShortOfMemory, OutOfMemoryIsReported)
+{
+    const auto plays_in = [this](std::size_t bytes) {
+        limit_address_space(bytes);
+        return run_program("4\neven\nn\n").status == 0;
+    };
+    constexpr std::size_t step = 64 * 1024;
+    std::size_t low = 0, high = 64 * mib / step;  // it plays in high steps, and not in low
+    ASSERT_TRUE(plays_in(high * step));
+    while (high - low > 1) {
+        const std::size_t middle = (low + high) / 2;
+        (plays_in(middle * step) ? high : low) = middle;
+    }
+    limit_address_space(high * step + max_read / 2);
+    const run_result result = run_program(std::string(2 * max_read, '1') + "\nodd\nn\n");
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.err, "even-odd-quiz: out of memory\n") << "with " << high * step << " + 512 KiB of address space";
+    EXPECT_EQ(describe(result.status), "exited with status 1");
+}
 
 }  // namespace

@@ -409,15 +409,23 @@ TEST(NumberText, LongInputsRoundOnce)
 // AddressSanitizer reports.
 TEST(NumberText, SequenceCutShortByTheEndIsNotCompletedFromBeyondIt)
 {
-    const std::string_view longer[] = {"1\xd9\xa3", "1\xe0\xa5\xa7", "1\xf0\x9d\x9f\x8f", "1\xf0\x9d\x9f\x8f"};
-    const std::size_t cut[] = {2, 3, 4, 3};
-    for (int i = 0; i < 4; ++i) {
-        std::vector<char> block(longer[i].begin(), longer[i].end());
-        const std::string_view answer(block.data(), cut[i]);
-        const std::string what = testing::PrintToString(std::string(longer[i])) + " cut at " + std::to_string(cut[i]);
+    struct cut_case {
+        std::string_view longer;  // the answer and the bytes that would complete it
+        std::size_t cut;          // the answer's length
+    };
+    const cut_case cases[] = {
+        {"1\xd9\xa3", 2},          // two-byte digit, one byte of it
+        {"1\xe0\xa5\xa7", 3},      // three-byte digit, two bytes of it
+        {"1\xf0\x9d\x9f\x8f", 4},  // four-byte digit, three bytes of it
+        {"1\xf0\x9d\x9f\x8f", 3},  // four-byte digit, two bytes of it
+    };
+    for (const cut_case& c : cases) {
+        std::vector<char> block(c.longer.begin(), c.longer.end());
+        const std::string_view answer(block.data(), c.cut);
+        const std::string what = testing::PrintToString(std::string(c.longer)) + " cut at " + std::to_string(c.cut);
         EXPECT_EQ(read_back(answer), std::nullopt) << what;
         EXPECT_EQ(read_back(answer, path::general), std::nullopt) << what;
-        EXPECT_THROW(parse_number_in_place(std::span<char>(block.data(), cut[i])), quiz_failure) << what;
+        EXPECT_THROW(parse_number_in_place(std::span<char>(block.data(), c.cut)), quiz_failure) << what;
     }
 }
 
