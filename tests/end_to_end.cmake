@@ -45,7 +45,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 else()
   set(QUIZ_HOST_TESTS_DIR "" CACHE PATH "The tests folder of a host build, whose end-to-end tests this build's program runs")
   if(QUIZ_HOST_TESTS_DIR)
-    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " quiz_launcher)
+    list(JOIN quiz_program_launcher " " quiz_launcher)
     foreach(test_name IN LISTS quiz_end_to_end_tests)
       add_test(NAME ${test_name} COMMAND ${QUIZ_HOST_TESTS_DIR}/${test_name} ${quiz_end_to_end_filter})
       set_tests_properties(${test_name} PROPERTIES
