@@ -13,6 +13,7 @@ MAKEFLAGS += --no-print-directory
 .PHONY: all configure run install test test-from-chars test-sanitize test-libcxx host test-cross fuzz bench \
 	unicode-tables clean
 .PHONY: release release-test release-check
+.PHONY: web web-serve test-web
 
 # $(call configure,PRESET,DIR,OPTIONS) configures DIR, the folder of
 # PRESET, with OPTIONS and CMAKE_FLAGS the first time, and again whenever
@@ -114,6 +115,23 @@ bench:
 # data package.
 unicode-tables:
 	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
+
+# The web page (cmake/QuizWebSite.cmake): the program as WebAssembly at a
+# terminal, a folder of files in build-wasm32-emscripten/site/ that opens
+# from file:// or any static host. web-serve serves it on 127.0.0.1 only
+# (WEB_PORT, 8000 unless set); test-web plays games in headless Chromium
+# and compares them with the build machine's program at a terminal.
+WEB_PRESET := wasm32-emscripten
+WEB_PORT ?= 8000
+web:
+	$(call configure,$(WEB_PRESET),build-$(WEB_PRESET))
+	cmake --build --preset $(WEB_PRESET) --target web-site -j $(JOBS)
+
+web-serve: web
+	python3 -m http.server --bind 127.0.0.1 --directory build-$(WEB_PRESET)/site $(WEB_PORT)
+
+test-web: host web
+	QUIZ_NATIVE_PROGRAM=$(CURDIR)/build-host/even-odd-quiz cmake --build --preset $(WEB_PRESET) --target web-test
 
 # dist/: the source archive, a static program for each Debian architecture
 # and for Windows, a Debian package and SHA256SUMS (cmake/release.sh).

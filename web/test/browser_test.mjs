@@ -1,11 +1,11 @@
 // The page in a real browser, against the native program at a terminal.
 //
-//   node browser_test.mjs SITE NATIVE_PROGRAM NPM_FOLDER OUT_FOLDER [--one-game]
+//   QUIZ_NATIVE_PROGRAM=PROGRAM node browser_test.mjs SITE NPM_FOLDER OUT_FOLDER [--one-game]
 //
 // Headless Chromium (QUIZ_CHROMIUM, else /usr/bin/chromium), driven by
 // puppeteer-core, opens SITE/index.html from file:// and plays each game of
 // `games` with keys (a pasted game through a paste event). The same keys go
-// to NATIVE_PROGRAM at a pseudo-terminal (native_tty.py), whose bytes
+// to the native PROGRAM at a pseudo-terminal (native_tty.py), whose bytes
 // @xterm/headless turns into a screen with the page's own emulator and
 // Unicode widths. For each game:
 // - the page's terminal shows what the native program's terminal shows,
@@ -24,10 +24,11 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const [site, native, npmFolder, outFolder] = process.argv.slice(2, 6).map((p) => p && resolve(p));
+const [site, npmFolder, outFolder] = process.argv.slice(2, 5).map((p) => p && resolve(p));
 const oneGame = process.argv.includes('--one-game');
-if (!outFolder) {
-    console.error('usage: node browser_test.mjs SITE NATIVE_PROGRAM NPM_FOLDER OUT_FOLDER [--one-game]');
+const native = process.env.QUIZ_NATIVE_PROGRAM;
+if (!outFolder || (!native && !oneGame)) {
+    console.error('usage: QUIZ_NATIVE_PROGRAM=PROGRAM node browser_test.mjs SITE NPM_FOLDER OUT_FOLDER [--one-game]');
     process.exit(2);
 }
 const require = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'));
