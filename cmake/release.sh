@@ -9,7 +9,8 @@
 #                                      compares the two (make release-check)
 #
 # dist/ gets the source archive (git archive of HEAD), a static program for
-# each Debian architecture, one for Windows, a Debian package and SHA256SUMS.
+# each Debian architecture, one for Windows, the web page, a Debian package
+# and SHA256SUMS.
 # Every program is built from the source archive unpacked, not from the
 # checkout, so what is shipped is what the source archive builds, without
 # git. Build folders: build-release-*.
@@ -81,6 +82,36 @@ build_program() {
     cmake --install "$dir" --strip --prefix "$stage" >>"$log"
 }
 
+# release_web: the web page (make web's site folder), built from the
+# unpacked source archive, as dist/<name>-web.zip.
+release_web() {
+    local dir=build-release-web package=$name-web
+    echo "== $package"
+    mkdir "$dir"
+    cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/wasm32-emscripten.cmake" >"$dir/release.log" 2>&1 ||
+        { cat "$dir/release.log"; fail "web: configure failed"; }
+    cmake --build "$dir" -j "$jobs" --target web-site >>"$dir/release.log" 2>&1 ||
+        { cat "$dir/release.log"; fail "web: build failed"; }
+    cp -R "$dir/site" "$dir/$package"
+    zip_dir "$dir" "$package" "$top/dist/$package.zip"
+}
+
+# release_test_web: the web zip unpacked into $work and opened from file://
+# in headless Chromium, one game played (web/test/browser_test.mjs).
+release_test_web() {
+    local package=$name-web
+    echo "== $package.zip in Chromium"
+    (cd "$work" && unzip -q "$top/dist/$package.zip")
+    [ -f "$work/$package/index.html" ] && [ -f "$work/$package/even-odd-quiz.js" ] ||
+        fail "$package.zip holds no page: $(ls "$work/$package")"
+    mkdir "$work/web-npm"
+    cp web/package.json web/package-lock.json "$work/web-npm/"
+    (cd "$work/web-npm" && npm ci --no-audit --no-fund --silent) || fail "npm ci of the browser test's tools failed"
+    node web/test/browser_test.mjs "$work/$package" "$work/web-npm" "$work" --one-game ||
+        fail "$package.zip: the game in Chromium failed"
+}
+
 release_build() {
     command -v git >/dev/null && [ -e .git ] || fail "needs a git checkout"
     [ "$(dpkg --print-architecture)" = amd64 ] || fail "builds on amd64 (its own program and the package are amd64's)"
@@ -119,6 +150,8 @@ release_build() {
     install -m 755 build-release-windows/stage/bin/even-odd-quiz.exe "build-release-windows/$package/"
     install -m 644 "$src/README.md" "$src/LICENSE" "build-release-windows/$package/"
     zip_dir build-release-windows "$package" "$top/dist/$package.zip"
+
+    release_web
 
     # The Debian package, built by debhelper from the source archive.
     echo "== $deb"
@@ -210,6 +243,8 @@ release_test() {
     local failed=0
     printf '%s\n' "${runs[@]}" | xargs -P "$jobs" -I{} sh -c "\"\$0\" e2e \"\$1\" {}" "$0" "$tests" || failed=1
     [ "$failed" -eq 0 ] || fail "end-to-end tests of an archived program failed"
+
+    release_test_web
 
     echo "== lintian $deb"
     lintian --fail-on error,warning --display-info "dist/$deb"
