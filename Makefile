@@ -13,7 +13,7 @@ MAKEFLAGS += --no-print-directory
 .PHONY: all configure run install test test-from-chars test-sanitize test-libcxx host test-cross fuzz bench \
 	unicode-tables clean
 .PHONY: release release-test release-check
-.PHONY: web web-serve test-web
+.PHONY: web web-serve test-web bench-web
 
 # $(call configure,PRESET,DIR,OPTIONS) configures DIR, the folder of
 # PRESET, with OPTIONS and CMAKE_FLAGS the first time, and again whenever
@@ -120,7 +120,8 @@ unicode-tables:
 # terminal, a folder of files in build-wasm32-emscripten/site/ that opens
 # from file:// or any static host. web-serve serves it on 127.0.0.1 only
 # (WEB_PORT, 8000 unless set); test-web plays games in headless Chromium
-# and compares them with the build machine's program at a terminal.
+# and compares them with the build machine's program at a terminal;
+# bench-web measures the page (its weight, its first prompt).
 WEB_PRESET := wasm32-emscripten
 WEB_PORT ?= 8000
 web:
@@ -132,6 +133,9 @@ web-serve: web
 
 test-web: host web
 	QUIZ_NATIVE_PROGRAM=$(CURDIR)/build-host/even-odd-quiz cmake --build --preset $(WEB_PRESET) --target web-test
+
+bench-web: web
+	cmake --build --preset $(WEB_PRESET) --target web-bench
 
 # dist/: the source archive, a static program for each Debian architecture
 # and for Windows, a Debian package and SHA256SUMS (cmake/release.sh).

@@ -1,4 +1,4 @@
-# The web page, in an Emscripten build (make web, make test-web; make web-serve
+# The web page, in an Emscripten build (make web, make test-web, make bench-web; make web-serve
 # serves site/):
 #
 #   web-site        site/: index.html, the program (even-odd-quiz.js, its
@@ -9,6 +9,7 @@
 #                   QUIZ_NATIVE_PROGRAM (an environment variable) at a
 #                   pseudo-terminal (web/test/browser_test.mjs); writes
 #                   web-screenshot.png here
+#   web-bench       the page's figures (bench/web_page.mjs, bench/web_read_cost.mjs)
 #
 # The terminal's packages come from npm at build time, as web/package-lock.json
 # pins them: its dependencies alone for the site (web-npm/), the test's tools
@@ -61,6 +62,15 @@ add_custom_target(web-site DEPENDS ${quiz_site_files})
 
 add_custom_target(web-test
   COMMAND ${QUIZ_NODE} ${quiz_web}/test/browser_test.mjs ${quiz_site} ${quiz_web_test_npm} ${PROJECT_BINARY_DIR}
+  DEPENDS web-site ${quiz_web_test_npm}/installed
+  USES_TERMINAL
+  VERBATIM)
+
+# The page's figures (make bench-web): the site's weight, the time to the
+# first prompt beside the terminal alone, and what a read costs the program.
+add_custom_target(web-bench
+  COMMAND ${QUIZ_NODE} ${PROJECT_SOURCE_DIR}/bench/web_page.mjs ${quiz_site} ${quiz_web_test_npm}
+  COMMAND ${QUIZ_NODE} ${PROJECT_SOURCE_DIR}/bench/web_read_cost.mjs $<TARGET_FILE:even-odd-quiz>
   DEPENDS web-site ${quiz_web_test_npm}/installed
   USES_TERMINAL
   VERBATIM)

@@ -39,7 +39,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 
 // Keys as a terminal sends them: Enter CR, Backspace DEL, Ctrl-D EOT,
 // Ctrl-C ETX. Each step is typed once the program waits for keys.
-const ENTER = '\r', BACKSPACE = '\x7f', CTRL_D = '\x04', CTRL_C = '\x03';
+const ENTER = '\r', BACKSPACE = '\x7f', CTRL_D = '\x04', CTRL_C = '\x03', CTRL_U = '\x15', CTRL_W = '\x17';
 const games = [
     { name: 'a game in Arabic-Indic digits, with a Backspace and an upper-case guess',
       steps: ['٤٢٣' + BACKSPACE + ENTER, 'EVEN' + ENTER, 'n' + ENTER] },
@@ -50,6 +50,8 @@ const games = [
     { name: 'a pasted three-turn game', steps: [{ paste: '4\neven\ny\n7.5\nodd\ny\n1e3\nODD\nn\n' }] },
     { name: 'an unreadable answer longer than the report shows, wider than the terminal',
       steps: ['1234567890' + '٣'.repeat(30) + '🙂'.repeat(30) + 'x' + ENTER] },
+    { name: 'Ctrl-W and Ctrl-U',
+      steps: ['12 ab' + CTRL_W + CTRL_W, CTRL_U + '٣٤ 🙂x' + CTRL_W + BACKSPACE + ENTER, 'even' + ENTER, 'n' + ENTER] },
     { name: 'Backspace over a wide and a combining character',
       steps: ['7🙂' + BACKSPACE, 'e\u0301' + BACKSPACE + BACKSPACE + ENTER, 'odd' + ENTER, 'n' + ENTER] },
 ];
@@ -132,8 +134,8 @@ async function typeStep(page, step) {
         }, step.paste);
         return;
     }
-    const control = { [ENTER]: 'Enter', [BACKSPACE]: 'Backspace', [CTRL_D]: 'KeyD', [CTRL_C]: 'KeyC' };
-    for (const run of step.match(/[\r\x7f\x04\x03]|[^\r\x7f\x04\x03]+/gu)) {
+    const control = { [ENTER]: 'Enter', [BACKSPACE]: 'Backspace', [CTRL_D]: 'KeyD', [CTRL_C]: 'KeyC', [CTRL_U]: 'KeyU', [CTRL_W]: 'KeyW' };
+    for (const run of step.match(/[\r\x7f\x04\x03\x15\x17]|[^\r\x7f\x04\x03\x15\x17]+/gu)) {
         const key = control[run];
         if (key === undefined) {
             await page.keyboard.type(run);
@@ -182,57 +184,60 @@ let failures = 0;
 try {
     const url = pathToFileURL(join(site, 'index.html')).href;
     for (const [index, game] of (oneGame ? games.slice(0, 1) : games).entries()) {
+        const problems = [];
         const page = await browser.newPage();
-        const errors = [];
-        page.on('pageerror', (e) => errors.push(e.message));
-        await page.evaluateOnNewDocument(recordStreams);
-        await page.goto(url);
-        await settled(page);
-        for (const step of game.steps) {
-            await typeStep(page, step);
+        try {
+            page.on('pageerror', (e) => problems.push(e.message));
+            await page.evaluateOnNewDocument(recordStreams);
+            await page.goto(url);
             await settled(page);
-        }
-        const seen = await page.evaluate(() => ({
-            state: document.body.dataset.quiz,
-            focused: document.activeElement === window.quizTerminal.textarea,
-            screenReader: window.quizTerminal.options.screenReaderMode,
-            cols: window.quizTerminal.cols,
-            stdout: window.quizStreams[1],
-            stderr: window.quizStreams[2],
-        }));
-        const pageLines = await page.evaluate(`(${screenLines})(window.quizTerminal.buffer.active, ${seen.cols})`);
-        const problems = [...errors];
-        const status = /^exit status (\d+)\. Press Enter to play again\.\s*$/.exec(pageLines[pageLines.length - 1] ?? '');
-        if (seen.state !== 'ended' || !status) problems.push(`the run did not end with its status shown (${seen.state})`);
-        if (!seen.focused) problems.push('the terminal does not have the keyboard focus');
-        if (!seen.screenReader) problems.push('screen-reader mode is off');
-        if (oneGame) {
-            const text = pageLines.map((l) => l.trimEnd()).join('\n');
-            if (text !== firstGameScreen) problems.push(`the page shows:\n${show(pageLines)}`);
-        } else {
-            const nativeRun = playNative(game);
-            const nativeLines = await nativeScreen(nativeRun.screen);
-            if (JSON.stringify(pageLines.slice(0, -1)) !== JSON.stringify(nativeLines))
-                problems.push(`the page shows:\n${show(pageLines.slice(0, -1))}\n  the native program's terminal:\n${show(nativeLines)}`);
-            const same = (a, b) => Buffer.compare(Buffer.from(a), b) === 0;
-            if (!same(seen.stdout, nativeRun.stdout))
-                problems.push(`standard output: page ${JSON.stringify(Buffer.from(seen.stdout).toString())}, native ${JSON.stringify(nativeRun.stdout.toString())}`);
-            if (!same(seen.stderr, nativeRun.stderr))
-                problems.push(`standard error: page ${JSON.stringify(Buffer.from(seen.stderr).toString())}, native ${JSON.stringify(nativeRun.stderr.toString())}`);
-            if (!status || Number(status[1]) !== nativeRun.screen_status || nativeRun.screen_status !== nativeRun.streams_status)
-                problems.push(`exit status: page ${status && status[1]}, native ${nativeRun.screen_status} and ${nativeRun.streams_status}`);
-        }
-        const pictographs = await page.evaluate(narrowPictographs);
-        if (pictographs.seen === 0 || pictographs.wrong.length > 0)
-            problems.push(`pictographs not two cells wide: ${pictographs.wrong.join(', ') || 'none seen'}`);
-        if (index === 0) {
-            await page.screenshot({ path: join(outFolder, 'web-screenshot.png') });
-            // Enter after the end: a new game.
-            await page.keyboard.press('Enter');
-            await settled(page);
-            const again = await page.evaluate(() => [document.body.dataset.quiz, window.quizTerminal.buffer.active.getLine(0).translateToString(true)]);
-            if (again[0] !== 'waiting' || again[1] !== 'It is the time to see if we could do better 😃')
-                problems.push(`Enter after the end started no new game: ${again}`);
+            for (const step of game.steps) {
+                await typeStep(page, step);
+                await settled(page);
+            }
+            const seen = await page.evaluate(() => ({
+                state: document.body.dataset.quiz,
+                focused: document.activeElement === window.quizTerminal.textarea,
+                screenReader: window.quizTerminal.options.screenReaderMode,
+                cols: window.quizTerminal.cols,
+                stdout: window.quizStreams[1],
+                stderr: window.quizStreams[2],
+            }));
+            const pageLines = await page.evaluate(`(${screenLines})(window.quizTerminal.buffer.active, ${seen.cols})`);
+            const status = /^exit status (\d+)\. Press Enter to play again\.\s*$/.exec(pageLines[pageLines.length - 1] ?? '');
+            if (seen.state !== 'ended' || !status) problems.push(`the run did not end with its status shown (${seen.state})`);
+            if (!seen.focused) problems.push('the terminal does not have the keyboard focus');
+            if (!seen.screenReader) problems.push('screen-reader mode is off');
+            if (oneGame) {
+                const text = pageLines.map((l) => l.trimEnd()).join('\n');
+                if (text !== firstGameScreen) problems.push(`the page shows:\n${show(pageLines)}`);
+            } else {
+                const nativeRun = playNative(game);
+                const nativeLines = await nativeScreen(nativeRun.screen);
+                if (JSON.stringify(pageLines.slice(0, -1)) !== JSON.stringify(nativeLines))
+                    problems.push(`the page shows:\n${show(pageLines.slice(0, -1))}\n  the native program's terminal:\n${show(nativeLines)}`);
+                const same = (a, b) => Buffer.compare(Buffer.from(a), b) === 0;
+                if (!same(seen.stdout, nativeRun.stdout))
+                    problems.push(`standard output: page ${JSON.stringify(Buffer.from(seen.stdout).toString())}, native ${JSON.stringify(nativeRun.stdout.toString())}`);
+                if (!same(seen.stderr, nativeRun.stderr))
+                    problems.push(`standard error: page ${JSON.stringify(Buffer.from(seen.stderr).toString())}, native ${JSON.stringify(nativeRun.stderr.toString())}`);
+                if (!status || Number(status[1]) !== nativeRun.screen_status || nativeRun.screen_status !== nativeRun.streams_status)
+                    problems.push(`exit status: page ${status && status[1]}, native ${nativeRun.screen_status} and ${nativeRun.streams_status}`);
+            }
+            const pictographs = await page.evaluate(narrowPictographs);
+            if (pictographs.seen === 0 || pictographs.wrong.length > 0)
+                problems.push(`pictographs not two cells wide: ${pictographs.wrong.join(', ') || 'none seen'}`);
+            if (index === 0) {
+                await page.screenshot({ path: join(outFolder, 'web-screenshot.png') });
+                // Enter after the end: a new game.
+                await page.keyboard.press('Enter');
+                await settled(page);
+                const again = await page.evaluate(() => [document.body.dataset.quiz, window.quizTerminal.buffer.active.getLine(0).translateToString(true)]);
+                if (again[0] !== 'waiting' || again[1] !== 'It is the time to see if we could do better 😃')
+                    problems.push(`Enter after the end started no new game: ${again}`);
+            }
+        } catch (e) {
+            problems.push(String(e.stack || e));
         }
         console.log(`${problems.length ? 'FAILED' : 'ok'}: ${game.name}`);
         for (const problem of problems) console.log('  ' + problem);
