@@ -11,24 +11,14 @@
 
 (function () {
     const encoder = new TextEncoder();
-    const term = new Terminal({
-        cols: 80,
-        rows: 24,
-        scrollback: 10000,
-        screenReaderMode: true,
-        allowProposedApi: true,  // term.unicode
-        cursorBlink: true,
-        fontFamily: '"DejaVu Sans Mono", "Noto Sans Mono", Menlo, Consolas, monospace',
-    });
-    term.loadAddon(new Unicode11Addon.Unicode11Addon());
-    term.unicode.activeVersion = '11';
-    term.open(document.getElementById('terminal'));
-    term.focus();
-    window.quizTerminal = term;  // for scripts and tests: the xterm.js Terminal
+    let run = null;  // the game being played: { line, quiz, ended }
+    let term = null;
+    // The first game's module compiles while the terminal's script loads,
+    // which comes after this one.
+    const first = game();
 
     const red = encoder.encode('\x1b[31m');
     const plain = encoder.encode('\x1b[39m');
-    let run = null;  // the game being played: { line, ended }
 
     function state(name) {
         document.body.dataset.quiz = name;
@@ -42,39 +32,45 @@
         state('ended');
     }
 
-    async function play() {
+    // A game: its program, made as soon as the game is, and its terminal
+    // line (play).
+    function game() {
+        const current = { ended: false, line: null };
+        current.quiz = EvenOddQuiz({
+            quizRead: (max) => {
+                if (current.ended) return new Promise(() => {});
+                const bytes = current.line.read(max);
+                if (current.line.waiting()) {
+                    state('waiting');
+                    if (!performance.getEntriesByName('quiz-first-prompt').length)
+                        term.write('', () => performance.mark('quiz-first-prompt'));
+                }
+                return bytes.then((got) => (state('running'), got));
+            },
+            quizWrite: (fd, bytes) => {
+                if (current.ended) return;
+                if (fd === 2) term.write(red);
+                current.line.write(bytes);
+                if (fd === 2) term.write(plain);
+            },
+            quizInputIsTerminal: true,
+            quizOutputIsTerminal: true,
+            quizErrorIsTerminal: true,
+        });
+        return current;
+    }
+
+    async function play(current) {
         term.reset();
-        const current = { ended: false };
-        const line = QuizTty.create({
+        current.line = QuizTty.create({
             show: (bytes) => term.write(bytes),
             signal: (name) => end(name === 'SIGINT' ? 130 : 131),
         });
-        current.line = line;
         run = current;
         state('loading');
         let status;
         try {
-            const quiz = await EvenOddQuiz({
-                quizRead: (max) => {
-                    if (current.ended) return new Promise(() => {});
-                    const bytes = line.read(max);
-                    if (line.waiting()) {
-                        state('waiting');
-                        if (!performance.getEntriesByName('quiz-first-prompt').length)
-                            term.write('', () => performance.mark('quiz-first-prompt'));
-                    }
-                    return bytes.then((got) => (state('running'), got));
-                },
-                quizWrite: (fd, bytes) => {
-                    if (current.ended) return;
-                    if (fd === 2) term.write(red);
-                    line.write(bytes);
-                    if (fd === 2) term.write(plain);
-                },
-                quizInputIsTerminal: true,
-                quizOutputIsTerminal: true,
-                quizErrorIsTerminal: true,
-            });
+            const quiz = await current.quiz;
             if (current.ended) return;
             state('running');
             status = await quiz.ccall('main', 'number', [], [], { async: true });
@@ -86,32 +82,48 @@
         if (run === current) end(status);
     }
 
-    // Text that comes as an input event alone, with no key pressed for it (an
-    // emoji picker, a character map, dictation), xterm.js leaves out in
-    // screen-reader mode; it is taken here. Text of a key press xterm.js has
-    // taken already, and a key whose text an input method works out
-    // (keyCode 229) xterm.js takes from the textarea itself.
-    let keyText = false;
-    term.textarea.addEventListener('keydown', (e) => (keyText = e.keyCode === 229), true);
-    term.textarea.addEventListener('keypress', () => (keyText = true), true);
-    term.textarea.addEventListener('input', (e) => {
-        const taken = keyText;
-        keyText = false;
-        if (taken || e.inputType !== 'insertText' || !e.data || e.isComposing) return;
-        term.textarea.value = '';
-        typed(e.data);
-    });
-
-    term.onData(typed);
-
     function typed(data) {
         if (run === null) return;
         if (run.ended) {
-            if (data.includes('\r')) play();
+            if (data.includes('\r')) play(game());
             return;
         }
         run.line.type(encoder.encode(data));
     }
 
-    play();
+    // The terminal, once its script (after this one) is there.
+    window.addEventListener('DOMContentLoaded', () => {
+        term = new Terminal({
+            cols: 80,
+            rows: 24,
+            scrollback: 10000,
+            screenReaderMode: true,
+            allowProposedApi: true,  // term.unicode
+            cursorBlink: true,
+            fontFamily: '"DejaVu Sans Mono", "Noto Sans Mono", Menlo, Consolas, monospace',
+        });
+        term.loadAddon(new Unicode11Addon.Unicode11Addon());
+        term.unicode.activeVersion = '11';
+        term.open(document.getElementById('terminal'));
+        term.focus();
+        window.quizTerminal = term;  // for scripts and tests: the xterm.js Terminal
+
+        // Text that comes as an input event alone, with no key pressed for it (an
+        // emoji picker, a character map, dictation), xterm.js leaves out in
+        // screen-reader mode; it is taken here. Text of a key press xterm.js has
+        // taken already, and a key whose text an input method works out
+        // (keyCode 229) xterm.js takes from the textarea itself.
+        let keyText = false;
+        term.textarea.addEventListener('keydown', (e) => (keyText = e.keyCode === 229), true);
+        term.textarea.addEventListener('keypress', () => (keyText = true), true);
+        term.textarea.addEventListener('input', (e) => {
+            const taken = keyText;
+            keyText = false;
+            if (taken || e.inputType !== 'insertText' || !e.data || e.isComposing) return;
+            term.textarea.value = '';
+            typed(e.data);
+        });
+        term.onData(typed);
+        play(first);
+    });
 })();
