@@ -5,7 +5,8 @@
 // hands over the line (ICRNL), Backspace (DEL) erases one character, Ctrl-U
 // the line and Ctrl-W a word, Ctrl-V takes the next key as it is, Ctrl-R
 // shows the line again, Ctrl-D hands over what was typed or ends the input
-// on an empty line, Ctrl-C and Ctrl-\ stop the program, Ctrl-S and Ctrl-Q
+// on an empty line, Ctrl-C and Ctrl-\ stop the program (Ctrl-Z, which a
+// shell would take the program back from, does nothing), Ctrl-S and Ctrl-Q
 // hold and release output (IXON), and the program's line ends reach the
 // screen as CR LF (OPOST, ONLCR). Everything is bytes, as in the kernel:
 // UTF-8 characters are erased whole (IUTF8), one code point at a time, and
@@ -24,7 +25,7 @@
 
 (function (global) {
     const VINTR = 0x03, VQUIT = 0x1c, VERASE = 0x7f, VKILL = 0x15, VEOF = 0x04;
-    const VSTART = 0x11, VSTOP = 0x13, VREPRINT = 0x12, VWERASE = 0x17, VLNEXT = 0x16;
+    const VSTART = 0x11, VSTOP = 0x13, VREPRINT = 0x12, VWERASE = 0x17, VLNEXT = 0x16, VSUSP = 0x1a;
     const BS = 0x08, TAB = 0x09, LF = 0x0a, CR = 0x0d, SPACE = 0x20;
 
     // The kernel's own character classes (lib/ctype.c): bytes from 0x80 up
@@ -163,6 +164,7 @@
                     restart();
                     continue;
                 }
+                if (c === VSUSP) continue;  // no shell to stop to: Ctrl-Z does nothing
                 if (c === VINTR || c === VQUIT) {
                     // The line and every line not yet read are dropped.
                     line = [];

@@ -52,6 +52,8 @@ const games = [
       steps: ['1234567890' + '٣'.repeat(30) + '🙂'.repeat(30) + 'x' + ENTER] },
     { name: 'Ctrl-W and Ctrl-U',
       steps: ['12 ab' + CTRL_W + CTRL_W, CTRL_U + '٣٤ 🙂x' + CTRL_W + BACKSPACE + ENTER, 'even' + ENTER, 'n' + ENTER] },
+    { name: 'a tab, Ctrl-V Ctrl-A, Ctrl-R and Backspace over them, pasted',
+      steps: [{ paste: 'a\tb\x7f\x7f\x7fx\x16\x01\x12\x7f\x7f٣\t\x7f7\nodd\nn\n' }] },
     { name: 'Backspace over a wide and a combining character',
       steps: ['7🙂' + BACKSPACE, 'e\u0301' + BACKSPACE + BACKSPACE + ENTER, 'odd' + ENTER, 'n' + ENTER] },
 ];
