@@ -20,7 +20,7 @@
 #include <utility>
 
 #if QUIZ_SHORTEST_WITH_FMT
-#include <fmt/format.h>
+#include <fmt/compile.h>
 #endif
 
 namespace {
@@ -71,11 +71,13 @@ struct decimal_digits {
 // length), in fixed notation or scientific, whichever fmt finds shorter, as
 // in 1000000000000000, 0.0001, 1.5e+20. Their digits are read off it: the
 // significant ones, and the exponent from where the point falls, or is
-// implied, and from the exponent written, if any.
+// implied, and from the exponent written, if any. The format is compiled
+// (FMT_COMPILE), which leaves fmt's run-time format parser and locale out
+// of the program: a fifth of the WebAssembly program's size.
 decimal_digits general_digits(double magnitude, char* out)
 {
     char text[max_display_length];
-    const char* const end = fmt::format_to_n(text, sizeof text, "{}", magnitude).out;
+    const char* const end = fmt::format_to_n(text, sizeof text, FMT_COMPILE("{}"), magnitude).out;
     int count = 0;
     const auto put = [&](char digit) { out[count == 0 ? 0 : count + 1] = digit, ++count; };
     bool point = false;

@@ -18,6 +18,17 @@ set(quiz_end_to_end_filter "")
 if(WIN32)
   set(quiz_end_to_end_filter "--gtest_filter=-*Terminal*:*FullDisk*:*ReaderLeaves*:*CtrlC*")
 endif()
+# What the WebAssembly program under Node.js cannot meet: a closed standard
+# descriptor (Node.js opens /dev/null in its place as it starts, so the
+# program reads an empty input and writes to nowhere); SIGPIPE (Node.js
+# ignores it, so a write to a pipe that no one reads fails with EPIPE and
+# the program reports it instead of ending by the signal); a file it reads
+# left just after the last line used (it has bytes from its host, and no
+# file to move back in); and a stop and continue of the program as a job
+# (the read waits in Node.js, whose runtime meets the signals).
+if(EMSCRIPTEN)
+  set(quiz_end_to_end_filter "--gtest_filter=-*ClosedStandard*:*ReportLine*/InputError:*ReportLine*/OutputError:*ReaderLeaves*:*InputFile*:*TwoGamesFromOneFile*:*ReadFailureAtTerminal*/Closed:*ReadFailureAfterEnter*")
+endif()
 
 if(NOT CMAKE_CROSSCOMPILING)
   add_library(run_program STATIC run_program.cpp)

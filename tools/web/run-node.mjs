@@ -19,9 +19,12 @@ if (!program) {
     process.exit(2);
 }
 
-// The reason for a failed system call, as the system words it: libuv's
-// message, which is the C library's with a lower-case first letter.
+// The reason for a failed system call, as the C library words it (glibc's
+// strerror): libuv's message, which is mostly the same with a lower-case
+// first letter, but for the few that libuv words otherwise.
+const ownWords = { EIO: 'Input/output error', EISDIR: 'Is a directory' };
 function reason(error) {
+    if (ownWords[error.code]) return new Error(ownWords[error.code]);
     const known = typeof error.errno === 'number' ? util.getSystemErrorMap().get(error.errno) : undefined;
     const words = known ? known[1] : error.message;
     return new Error(words.charAt(0).toUpperCase() + words.slice(1));
