@@ -27,8 +27,8 @@
     function end(status) {
         if (run === null || run.ended) return;
         run.ended = true;
-        const status_line = 'exit status ' + status + '. Press Enter to play again.';
-        term.write((run.line.column() === 0 ? '' : '\r\n') + '\x1b[2m' + status_line + '\x1b[22m\r\n');
+        const statusLine = 'exit status ' + status + '. Press Enter to play again.';
+        term.write((run.line.column() === 0 ? '' : '\r\n') + '\x1b[2m' + statusLine + '\x1b[22m\r\n');
         state('ended');
     }
 
@@ -42,6 +42,7 @@
                 const bytes = current.line.read(max);
                 if (current.line.waiting()) {
                     state('waiting');
+                    // The first prompt on the screen, for bench/web_page.mjs.
                     if (!performance.getEntriesByName('quiz-first-prompt').length)
                         term.write('', () => performance.mark('quiz-first-prompt'));
                 }
