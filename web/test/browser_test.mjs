@@ -218,7 +218,7 @@ try {
                 await page.keyboard.press('Enter');
                 await settled(page);
                 const again = await page.evaluate(() => [document.body.dataset.quiz, window.quizTerminal.buffer.active.getLine(0).translateToString(true)]);
-                if (again[0] !== 'waiting' || again[1] !== nativeLines[0])
+                if (again[0] !== 'waiting' || again[1] !== nativeLines[0].trimEnd())
                     problems.push(`Enter after the end started no new game: ${again}`);
             }
         } catch (e) {
