@@ -191,7 +191,7 @@ write_notice() {
             libc++*)
                 echo "  The LLVM exception allows programs compiled with it to contain these libraries"
                 echo "  without their notice." ;;
-            musl*) copyrights+=("$(dpkg-query -L "$package" | grep -m1 '/musl/COPYRIGHT$')") ;;
+            musl*) copyrights+=("$(dpkg-query -L "$package" | grep '/musl/COPYRIGHT$')") ;;
             MinGW* | winpthreads* | fast_float* | fmt*) copyrights+=("/usr/share/doc/$package/copyright") ;;
             esac
         done < <(linked_packages "$build")
