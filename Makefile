@@ -16,6 +16,7 @@ MAKEFLAGS += --no-print-directory
 .PHONY: all configure run install test test-from-chars test-sanitize test-libcxx host test-cross fuzz bench \
 	unicode-tables clean
 .PHONY: release release-test release-check
+.PHONY: web web-serve test-web bench-web
 
 # $(call configure,PRESET,DIR,OPTIONS) configures DIR, the folder of
 # PRESET, with OPTIONS and CMAKE_FLAGS the first time, and again whenever
@@ -123,8 +124,33 @@ bench:
 unicode-tables:
 	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
 
+# The web page (cmake/QuizWebSite.cmake): the program as WebAssembly at a
+# terminal, a folder of files in build-<target>/site/ that opens from
+# file:// or any static host, built through the preset `cross` for the
+# row of cmake/targets.txt that ships as web.zip (wasm32-emscripten).
+# web-serve serves it on 127.0.0.1 only (WEB_PORT, 8000 unless set);
+# test-web plays games in headless Chromium and compares them with the
+# build machine's program at a terminal; bench-web measures the page (its
+# weight, its first prompt).
+WEB_TARGET := $(shell awk '!/^\#/ && $$6 == "web.zip" { print $$1 }' cmake/targets.txt)
+WEB_PORT ?= 8000
+web web-serve test-web bench-web: override TARGET := $(WEB_TARGET)
+web:
+	$(call configure,cross,build-$(TARGET))
+	cmake --build --preset cross --target web-site -j $(JOBS)
+
+web-serve: web
+	python3 -m http.server --bind 127.0.0.1 --directory build-$(TARGET)/site $(WEB_PORT)
+
+test-web: host web
+	QUIZ_NATIVE_PROGRAM=$(CURDIR)/build-host/even-odd-quiz cmake --build --preset cross --target web-test
+
+bench-web: web
+	cmake --build --preset cross --target web-bench
+
 # dist/: the source archive, a static program for each Debian architecture
-# and for Windows, a Debian package and SHA256SUMS (tools/release.sh).
+# and for Windows, the web page, a Debian package and SHA256SUMS
+# (tools/release.sh).
 release:
 	JOBS=$(JOBS) tools/release.sh build
 

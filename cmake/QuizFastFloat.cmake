@@ -26,28 +26,13 @@ quiz_from_chars_reads_double(QUIZ_FROM_CHARS_DOUBLE)
 find_package(FastFloat CONFIG QUIET)
 # A cross build looks for packages in the target's root only. fast_float is
 # headers alone, so the build machine's package serves any target, but not
-# where it lies: its target names the build machine's include folder
-# (/usr/include), and an include folder given to the compiler comes before
-# the target's own C library headers, so the target would compile against
-# the build machine's <stdio.h> and the rest. The headers are copied into
-# the build tree instead, and the target points there.
+# where it lies: its headers are copied into the build tree
+# (quiz_headers_into_build, cmake/QuizToolchainChecks.cmake).
 if(NOT FastFloat_FOUND AND CMAKE_CROSSCOMPILING)
   find_package(FastFloat CONFIG QUIET NO_CMAKE_FIND_ROOT_PATH)
 endif()
 if(FastFloat_FOUND AND CMAKE_CROSSCOMPILING)
-  get_target_property(quiz_include FastFloat::fast_float INTERFACE_INCLUDE_DIRECTORIES)
-  set(quiz_in_root FALSE)
-  foreach(quiz_root IN LISTS CMAKE_FIND_ROOT_PATH CMAKE_SYSROOT)
-    cmake_path(IS_PREFIX quiz_root "${quiz_include}" NORMALIZE quiz_under)
-    if(quiz_under)
-      set(quiz_in_root TRUE)
-    endif()
-  endforeach()
-  if(NOT quiz_in_root)
-    file(COPY "${quiz_include}/fast_float" DESTINATION "${PROJECT_BINARY_DIR}/fast_float-headers")
-    set_target_properties(FastFloat::fast_float PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
-                                                           "${PROJECT_BINARY_DIR}/fast_float-headers")
-  endif()
+  quiz_headers_into_build(FastFloat::fast_float fast_float)
 endif()
 
 # QUIZ_FAST_FLOAT_VERSION: the version of fast_float read with, if any.

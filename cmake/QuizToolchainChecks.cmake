@@ -362,3 +362,47 @@ int main() {}
     endif()
   endif()
 endfunction()
+
+# Sets `result` (cached) to whether std::to_chars writes a double's
+# shortest form. libc++ has it from release 14 on; before, it has
+# to_chars for integers only.
+function(quiz_to_chars_writes_double result)
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles([[
+#include <charconv>
+#include <system_error>
+int main()
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, 2.5, std::chars_format::scientific);
+    return error == std::errc{} && end - text == 7 ? 0 : 1;
+}
+]] ${result})
+  cmake_pop_check_state()
+  if(${result})
+    message(STATUS "std::to_chars writes double: yes")
+  else()
+    message(STATUS "std::to_chars writes double: no")
+  endif()
+endfunction()
+
+# For a cross build that found a library of headers alone among the build
+# machine's packages (NO_CMAKE_FIND_ROOT_PATH): its imported `target` names
+# the build machine's include folder (/usr/include), and an include folder
+# given to the compiler comes before the target's own C library headers,
+# so the target would compile against the build machine's <stdio.h> and
+# the rest. Unless the folder lies in the target's root, the library's
+# headers (the folder `subfolder` there) are copied into the build tree
+# instead, and the target points there.
+function(quiz_headers_into_build target subfolder)
+  get_target_property(include ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  foreach(root IN LISTS CMAKE_FIND_ROOT_PATH CMAKE_SYSROOT)
+    cmake_path(IS_PREFIX root "${include}" NORMALIZE under)
+    if(under)
+      return()
+    endif()
+  endforeach()
+  file(COPY "${include}/${subfolder}" DESTINATION "${PROJECT_BINARY_DIR}/${subfolder}-headers")
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${PROJECT_BINARY_DIR}/${subfolder}-headers")
+endfunction()

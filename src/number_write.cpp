@@ -7,10 +7,10 @@
 // parameter `with_shortcuts` switches them, and only
 // format_number_without_shortcuts turns them off, so that the tests can run
 // every case both ways.
+#include "double_bits.h"
 #include "number_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +18,10 @@
 #include <limits>
 #include <string_view>
 #include <utility>
+
+#if QUIZ_SHORTEST_WITH_FMT
+#include <fmt/compile.h>
+#endif
 
 namespace {
 
@@ -41,6 +45,7 @@ struct decimal_digits {
     int exponent;
 };
 
+#if !QUIZ_SHORTEST_WITH_FMT
 // The general path: to_chars in scientific form gives exactly the shortest
 // digits, nearest the exact value among those of their length, as
 // d1[.d2...dn]e±XX[X]. Always inlined: it and the layout are the whole of
@@ -59,6 +64,52 @@ struct decimal_digits {
     d.exponent = *sign == '-' ? -exponent : exponent;
     return d;
 }
+#else
+// The general path where the C++ library has no to_chars for double (libc++
+// before release 14): fmt's default format, its shortest round-trip digits
+// (the same as to_chars', nearest the exact value among those of their
+// length), in fixed notation or scientific, whichever fmt finds shorter, as
+// in 1000000000000000, 0.0001, 1.5e+20. Their digits are read off it: the
+// significant ones, and the exponent from where the point falls, or is
+// implied, and from the exponent written, if any. The format is compiled
+// (FMT_COMPILE), which leaves fmt's run-time format parser and locale out
+// of the program: a fifth of the WebAssembly program's size.
+decimal_digits general_digits(double magnitude, char* out)
+{
+    char text[max_display_length];
+    const char* const end = fmt::format_to_n(text, sizeof text, FMT_COMPILE("{}"), magnitude).out;
+    int count = 0;
+    const auto put = [&](char digit) { out[count == 0 ? 0 : count + 1] = digit, ++count; };
+    bool point = false;
+    int before_point = 0;       // digits from the first significant one to the point
+    int zeros_after_point = 0;  // between the point and the first significant digit
+    int zeros = 0;              // since the last nonzero digit, kept only if another follows
+    const char* c = text;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c == '.') {
+            point = true;
+        } else if (count == 0 && *c == '0') {
+            zeros_after_point += point;
+        } else {
+            before_point += !point;
+            if (*c == '0') {
+                ++zeros;
+                continue;
+            }
+            for (; zeros > 0; --zeros) put('0');
+            put(*c);
+        }
+    }
+    int exponent = before_point > 0 ? before_point - 1 : -(zeros_after_point + 1);
+    if (c != end) {
+        const bool negative = c[1] == '-';
+        int written = 0;
+        for (c += 2; c != end; ++c) written = written * 10 + (*c - '0');
+        exponent += negative ? -written : written;
+    }
+    return {count, exponent};
+}
+#endif
 
 // 2^53: every whole double below it has its exact digits as shortest form.
 constexpr double two_to_53 = 9007199254740992.0;
@@ -130,9 +181,9 @@ decimal_digits shortest_digits(double magnitude, char* out)
     // One test first sends all other numbers, most of the doubles there
     // are, to the general path with a branch that predicts well: positive
     // doubles are in the order of their bits.
-    constexpr std::uint64_t least = std::bit_cast<std::uint64_t>(few_decimals_least);
-    constexpr std::uint64_t limit = std::bit_cast<std::uint64_t>(two_to_53);
-    if (std::bit_cast<std::uint64_t>(magnitude) - least < limit - least) {
+    const std::uint64_t least = double_bits(few_decimals_least);
+    const std::uint64_t limit = double_bits(two_to_53);
+    if (double_bits(magnitude) - least < limit - least) {
         if (magnitude == std::trunc(magnitude)) return whole_digits<0>(static_cast<std::uint64_t>(magnitude), out);
         if (magnitude < few_decimals_limit) {
             // Rounded half up by truncation, exact below 2^52 and quicker

@@ -255,6 +255,7 @@ class ReportLine : public testing::TestWithParam<report_line_case> {};
 TEST_P(ReportLine, SaysWhatFailedInItsOwnWords)
 {
     const report_line_case& c = GetParam();
+    QUIZ_SKIP_IF_UNMET(unmet(c.options.streams));
     const run_result result = run_program(c.options);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(describe(result.status), "exited with status 1");

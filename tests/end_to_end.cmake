@@ -12,9 +12,11 @@
 set(quiz_end_to_end_tests dialogue_test interaction_test hostile_input_test)
 
 # What a Windows program cannot meet (a pseudo-terminal, /dev/full, POSIX
-# signals) its end-to-end tests skip, each with the reason
-# (QUIZ_SKIP_IF_UNMET in run_program.h): the harness knows the target's
-# system from QUIZ_TARGET_SYSTEM.
+# signals), or the WebAssembly program under Node.js (closed standard
+# descriptors, a shared input file, SIGPIPE, a read failing in a background
+# job), its end-to-end tests skip, each with the reason (QUIZ_SKIP_IF_UNMET
+# in run_program.h): the harness knows the target's system from
+# QUIZ_TARGET_SYSTEM.
 
 if(NOT CMAKE_CROSSCOMPILING)
   add_library(run_program STATIC run_program.cpp)
@@ -42,7 +44,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 else()
   set(QUIZ_HOST_TESTS_DIR "" CACHE PATH "The tests folder of a host build, whose end-to-end tests this build's program runs")
   if(QUIZ_HOST_TESTS_DIR)
-    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " quiz_launcher)
+    list(JOIN quiz_program_launcher " " quiz_launcher)
     foreach(test_name IN LISTS quiz_end_to_end_tests)
       add_test(NAME ${test_name} COMMAND ${QUIZ_HOST_TESTS_DIR}/${test_name})
       set_tests_properties(${test_name} PROPERTIES

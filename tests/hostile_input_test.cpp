@@ -158,7 +158,7 @@ TEST(HostileInput, OutputThroughASmallNonBlockingPipe)
 // anything on standard error.
 TEST(HostileInput, ReaderLeavesAfterTenBytesOfEndlessGame)
 {
-    QUIZ_SKIP_IF_UNMET(unmet_signals());
+    QUIZ_SKIP_IF_UNMET(unmet_sigpipe());
     run_options options;
     options.input = "1\nodd\ny\n";
     options.repeat_input = true;

@@ -431,10 +431,10 @@ class ReadFailureAtTerminal : public testing::TestWithParam<failing_input> {};
 // report says why, on a line of its own, as at the end of input.
 TEST_P(ReadFailureAtTerminal, ReportStartsALineOfItsOwn)
 {
-    QUIZ_SKIP_IF_UNMET(unmet(player_terminal));
     const failing_input& c = GetParam();
     wiring streams = player_terminal;
     streams.in = c.input;
+    QUIZ_SKIP_IF_UNMET(unmet(streams));
     live_program program(streams);
     const int status = program.wait();
     EXPECT_EQ(describe(status), "exited with status 1");
@@ -465,6 +465,7 @@ TEST(Interaction, PipedAnswerAtATerminalGetsNoLineEnd)
 TEST(Interaction, ReadFailureAfterEnterAtATerminalGetsNoBlankLine)
 {
     QUIZ_SKIP_IF_UNMET(unmet(player_terminal));
+    QUIZ_SKIP_IF_UNMET(unmet_background_read());
     live_program program(player_terminal, start::job_ignoring_sigttin);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.signal(SIGTSTP);
@@ -543,6 +544,7 @@ class InputFile : public testing::TestWithParam<input_file_case> {};
 // ends, the file's offset is just after the last line used.
 TEST_P(InputFile, IsLeftJustAfterTheLastLineUsed)
 {
+    QUIZ_SKIP_IF_UNMET(unmet(wiring{stream::file}));
     const input_file_case& c = GetParam();
     std::FILE* const file = std::tmpfile();
     ASSERT_NE(file, nullptr);
@@ -565,6 +567,7 @@ INSTANTIATE_TEST_SUITE_P(Interaction, InputFile, testing::ValuesIn(input_files),
 // game starts at its own first line, not at the first game's last LF.
 TEST(Interaction, TwoGamesFromOneFileWithCrLfSplitByARead)
 {
+    QUIZ_SKIP_IF_UNMET(unmet(wiring{stream::file}));
     std::FILE* const file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     const int fd = fileno(file);

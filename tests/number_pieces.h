@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "double_bits.h"
 #include "number_text.h"
 #include "utf8.h"
 
@@ -20,7 +20,7 @@ namespace quiz_test {
 inline std::string value_outcome(double value)
 {
     char bits[32];
-    std::snprintf(bits, sizeof bits, "value %016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+    std::snprintf(bits, sizeof bits, "value %016llx", static_cast<unsigned long long>(double_bits(value)));
     return bits;
 }
 

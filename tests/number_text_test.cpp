@@ -1,7 +1,6 @@
 // Reading typed numbers and writing them back.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "double_bits.h"
 #include "number_text.h"
 #include "quote.h"
 #include "shortest_digits.h"
@@ -449,7 +449,7 @@ TEST(NumberText, InPlaceReportQuotesTheAnswerAsTyped)
     }
 }
 
-std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t bits(double d) { return double_bits(d); }
 
 // Every finite double comes back from its display form bit for bit, with
 // no more digits than the shortest round-trip form.
@@ -457,7 +457,7 @@ TEST(NumberText, DisplayFormRoundTrips)
 {
     std::mt19937_64 random(12345);
     for (int i = 0; i < 2'000'000; ++i) {
-        const double value = std::bit_cast<double>(random());
+        const double value = double_from_bits(random());
         if (std::isnan(value)) continue;
         const std::string display = display_form(value);
         ASSERT_EQ(display, display_form(value, path::general));
@@ -545,7 +545,7 @@ TEST(NumberText, RoundsLikeStrtod)
     std::mt19937_64 random(2024);
     char exact[1200];
     for (int i = 0; i < 20'000; ++i) {
-        double low = std::bit_cast<double>(random() & 0x7fefffffffffffffULL);
+        double low = double_from_bits(random() & 0x7fefffffffffffffULL);
         if (std::isnan(low) || std::isinf(low)) continue;
         // The exact decimal expansion of the midpoint to the next double,
         // low plus half the step: a sum of the two would overflow where

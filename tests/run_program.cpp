@@ -376,8 +376,9 @@ child_process spawn(const wiring& streams, live_program::start how, int director
 // `how` says.
 child_process start_program(const wiring& streams, live_program::start how)
 {
-    if (const std::string why = unmet(streams); !why.empty())
-        throw std::invalid_argument("the test should have been skipped: " + why);
+    std::string why = unmet(streams);
+    if (why.empty() && how == live_program::start::job_ignoring_sigttin) why = unmet_background_read();
+    if (!why.empty()) throw std::invalid_argument("the test should have been skipped: " + why);
     check_wiring(streams, how);
     int directory = -1;
     if (streams.in == stream::directory) {
@@ -502,8 +503,27 @@ bool target_is_windows()
     return system != nullptr && std::string_view(system) == "Windows";
 }
 
+namespace {
+
+// Whether the program under test is the WebAssembly program under Node.js.
+bool target_is_web()
+{
+    const char* system = std::getenv("QUIZ_TARGET_SYSTEM");
+    return system != nullptr && std::string_view(system) == "Emscripten";
+}
+
+}  // namespace
+
 std::string unmet(const wiring& streams)
 {
+    if (target_is_web()) {
+        for (stream s : {streams.in, streams.out, streams.err})
+            if (s == stream::closed)
+                return "Node.js opens /dev/null in place of a closed standard descriptor before the WebAssembly program starts";
+        if (streams.in == stream::file)
+            return "the WebAssembly program reads bytes from Node.js, with no file offset of its own to leave after the last line used";
+        return "";
+    }
     if (!target_is_windows()) return "";
     if (streams.terminal != terminal_mode::none) return "a Windows program meets a console, not a pseudo-terminal";
     for (stream s : {streams.in, streams.out, streams.err})
@@ -516,6 +536,20 @@ std::string unmet_signals()
     return target_is_windows() ? "a Windows program is sent no POSIX signals and ends by none" : "";
 }
 
+std::string unmet_sigpipe()
+{
+    if (target_is_web())
+        return "Node.js ignores SIGPIPE, so the WebAssembly program's write fails with EPIPE and is reported";
+    return unmet_signals();
+}
+
+std::string unmet_background_read()
+{
+    if (target_is_web())
+        return "Node.js reads the terminal for the WebAssembly program, and its read in a background job does not fail";
+    return "";
+}
+
 run_result run_program(std::string input)
 {
     run_options options;
@@ -525,6 +559,11 @@ run_result run_program(std::string input)
 
 run_result run_program(const run_options& options)
 {
+    // A reader of standard output that leaves early: the program is to end
+    // by SIGPIPE.
+    if (options.stdout_limit != std::numeric_limits<std::size_t>::max())
+        if (const std::string why = unmet_sigpipe(); !why.empty())
+            throw std::invalid_argument("the test should have been skipped: " + why);
     child_process child = start_program(options.streams, live_program::start::session_leader);
     if (child.to >= 0) {
         ::fcntl(child.to, F_SETFL, ::fcntl(child.to, F_GETFL) | O_NONBLOCK);

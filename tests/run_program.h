@@ -80,17 +80,30 @@ inline const wiring raw_terminal{stream::terminal, stream::terminal, stream::pip
 inline const wiring cooked_terminal{stream::terminal, stream::terminal, stream::pipe, terminal_mode::cooked};
 
 // What some tests ask of the program beyond pipes and files, and a Windows
-// program cannot meet: it meets a console, never a pseudo-terminal; it has
-// no /dev/full; and POSIX signals (SIGINT, SIGPIPE, SIGSTOP, SIGCONT) are
-// no signals to it. Each function gives the reason the program under test
-// cannot meet the test, or "" when it can; QUIZ_SKIP_IF_UNMET skips the
-// test with that reason. The harness refuses to start a program in a way
-// it cannot meet, so that a test that forgot to skip fails.
+// program or the WebAssembly program under Node.js cannot meet. A Windows
+// program meets a console, never a pseudo-terminal; it has no /dev/full;
+// and POSIX signals (SIGINT, SIGPIPE, SIGSTOP, SIGCONT) are no signals to
+// it. Node.js, which runs the WebAssembly program, opens /dev/null in
+// place of a closed standard descriptor as it starts; hands the program
+// bytes, with no file whose offset it could leave after the last line
+// used; ignores SIGPIPE, so a write to a pipe that no one reads fails with
+// EPIPE and is reported; and reads the terminal itself, so a read in a
+// background job does not fail as the program's own would. Each function
+// gives the reason the program under test cannot meet the test, or "" when
+// it can; QUIZ_SKIP_IF_UNMET skips the test with that reason. The harness
+// refuses to start a program in a way it cannot meet, so that a test that
+// forgot to skip fails.
 //
-// `streams`: a pseudo-terminal or /dev/full.
+// `streams`: a pseudo-terminal, /dev/full, a closed descriptor or a shared
+// input file.
 std::string unmet(const wiring& streams);
 // Signals sent to the program, or one it is to end by.
 std::string unmet_signals();
+// Ending by SIGPIPE when the reader of standard output has gone.
+std::string unmet_sigpipe();
+// A read at the terminal failing (EIO) in a background job that ignores
+// SIGTTIN.
+std::string unmet_background_read();
 
 #define QUIZ_SKIP_IF_UNMET(reason) \
     if (const std::string quiz_unmet = (reason); !quiz_unmet.empty()) GTEST_SKIP() << quiz_unmet

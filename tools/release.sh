@@ -11,8 +11,9 @@
 #                                      (make release-check)
 #
 # dist/ gets the source archive (git archive of HEAD), the program of each
-# target of cmake/targets.txt that has an archive (its ships-as column),
-# a Debian package and SHA256SUMS. Every program is built from the source
+# target of cmake/targets.txt that has an archive (its ships-as column; for
+# an Emscripten target the web page, make web's site folder), a Debian
+# package and SHA256SUMS. Every program is built from the source
 # archive unpacked, not from the checkout, so what is shipped is what the
 # source archive builds, without git. Build folders: build-release-*.
 #
@@ -68,7 +69,8 @@ fact() {
 
 # build_program TARGET STAGE: a Release build of the unpacked source
 # archive for TARGET (a row of cmake/targets.txt), stripped and installed
-# under STAGE, in build-release-TARGET.
+# under STAGE, in build-release-TARGET; for an Emscripten target the web
+# page, whose site folder build-release-TARGET/site holds the program.
 build_program() {
     local target=$1 stage=$2 dir=build-release-$1
     local log=$dir/release.log
@@ -80,28 +82,45 @@ build_program() {
     grep "The program's link" "$log"
     [ "$(fact "$dir" version)" = "$version" ] ||
         fail "$target: CMakeLists.txt's project() is at version $(fact "$dir" version), debian/changelog at $version"
-    cmake --build "$dir" -j "$jobs" --target even-odd-quiz >>"$log" 2>&1 || { cat "$log"; fail "$target: build failed"; }
-    cmake --install "$dir" --strip --prefix "$stage" >>"$log"
+    if [ "$(fact "$dir" system)" = Emscripten ]; then
+        cmake --build "$dir" -j "$jobs" --target web-site >>"$log" 2>&1 || { cat "$log"; fail "$target: build failed"; }
+    else
+        cmake --build "$dir" -j "$jobs" --target even-odd-quiz >>"$log" 2>&1 || { cat "$log"; fail "$target: build failed"; }
+        cmake --install "$dir" --strip --prefix "$stage" >>"$log"
+    fi
 }
 
 # linked_packages BUILD: each library compiled into BUILD's program, one a
 # line: "what|Debian package|its version|source package|source version",
 # found from the files BUILD's compiler links (the C library, the C++ and
-# GCC runtimes, MinGW-w64's runtime and threads on Windows) and from
-# fast_float's CMake package, through dpkg.
+# GCC runtimes, MinGW-w64's runtime and threads on Windows; Emscripten's C
+# and C++ libraries, in its sysroot) and from the CMake packages of
+# fast_float and fmt, through dpkg.
 linked_packages() {
-    local build=$1 cxx file what package
+    local build=$1 cxx file what package files=()
     cxx=$(fact "$build" cxx_compiler)
-    local files=("libstdc++ (GCC's C++ library)|$("$cxx" -print-file-name=libstdc++.a)"
-                 "libgcc (GCC's runtime)|$("$cxx" -print-libgcc-file-name)")
-    if [ "$(fact "$build" system)" = Windows ]; then
-        files+=("MinGW-w64 runtime|$("$cxx" -print-file-name=libmingwex.a)"
-                "winpthreads (MinGW-w64)|$("$cxx" -print-file-name=libwinpthread.a)")
-    else
-        files+=("glibc (GNU C Library)|$("$cxx" -print-file-name=libc.a)")
-    fi
+    case $(fact "$build" system) in
+    Emscripten)
+        local libs
+        libs=$("$cxx" --cflags | tr ' ' '\n' | sed -n 's/^--sysroot=//p')/lib/wasm32-emscripten
+        files+=("musl (Emscripten's C library)|$libs/libc.a"
+                "libc++ (LLVM's C++ library)|$libs/libc++.a"
+                "libc++abi (LLVM's C++ ABI library)|$libs/libc++abi.a") ;;
+    Windows)
+        files+=("libstdc++ (GCC's C++ library)|$("$cxx" -print-file-name=libstdc++.a)"
+                "libgcc (GCC's runtime)|$("$cxx" -print-libgcc-file-name)"
+                "MinGW-w64 runtime|$("$cxx" -print-file-name=libmingwex.a)"
+                "winpthreads (MinGW-w64)|$("$cxx" -print-file-name=libwinpthread.a)") ;;
+    *)
+        files+=("libstdc++ (GCC's C++ library)|$("$cxx" -print-file-name=libstdc++.a)"
+                "libgcc (GCC's runtime)|$("$cxx" -print-libgcc-file-name)"
+                "glibc (GNU C Library)|$("$cxx" -print-file-name=libc.a)") ;;
+    esac
     if [ "$(fact "$build" decimal_reader)" = fast_float ]; then
         files+=("fast_float $(fact "$build" fast_float_version)|$(fact "$build" fast_float_dir)")
+    fi
+    if [ "$(fact "$build" shortest_digits)" = fmt ]; then
+        files+=("fmt $(fact "$build" fmt_version)|$(fact "$build" fmt_dir)")
     fi
     local entry
     for entry in "${files[@]}"; do
@@ -121,14 +140,30 @@ license_of() {
     "MinGW-w64 runtime") echo "ZPL-2.1 and public domain, with parts under other permissive licenses: the copyright file below" ;;
     winpthreads*) echo "MIT and BSD-3-Clause: the copyright file below" ;;
     fast_float*) echo "MIT (Expat) or Apache-2.0, at the user's choice, used here under MIT: the copyright file below" ;;
+    musl*) echo "MIT: musl's copyright file below" ;;
+    libc++*) echo "Apache-2.0 WITH LLVM-exception, https://llvm.org/LICENSE.txt" ;;
+    fmt*) echo "MIT: the copyright file below" ;;
     *) fail "no license known for $1" ;;
     esac
+}
+
+# npm_packages: the npm packages of the web page, one a line:
+# "name|version|license", as web/package-lock.json of the source archive
+# pins its dependencies (those of the site, not the test's tools).
+npm_packages() {
+    node -e '
+        const lock = require(process.argv[1]);
+        for (const name of Object.keys(lock.packages[""].dependencies).sort()) {
+            const p = lock.packages["node_modules/" + name];
+            console.log([name, p.version, p.license].join("|"));
+        }' "$src/web/package-lock.json"
 }
 
 # write_notice BUILD OUT: the notice of BUILD's program, naming each
 # library compiled into it, its license, and the Debian packages (binary
 # and source, with their versions) it came from, with the copyright files
-# of those whose licenses ask for their notice to travel with the program.
+# of those whose licenses ask for their notice to travel with the program;
+# for the web page, also each script from npm beside the program.
 write_notice() {
     local build=$1 out=$2 what package package_version source source_version
     local copyrights=()
@@ -153,14 +188,29 @@ write_notice() {
             libstdc++* | libgcc*)
                 echo "  The GCC Runtime Library Exception allows programs compiled with GCC to contain this"
                 echo "  runtime library under the program's own license." ;;
-            MinGW* | winpthreads* | fast_float*) copyrights+=("$package") ;;
+            libc++*)
+                echo "  The LLVM exception allows programs compiled with it to contain these libraries"
+                echo "  without their notice." ;;
+            musl*) copyrights+=("$(dpkg-query -L "$package" | grep '/musl/COPYRIGHT$')") ;;
+            MinGW* | winpthreads* | fast_float* | fmt*) copyrights+=("/usr/share/doc/$package/copyright") ;;
             esac
         done < <(linked_packages "$build")
-        local package_name
-        for package_name in $(printf '%s\n' "${copyrights[@]}" | sort -u); do
+        if [ "$(fact "$build" system)" = Emscripten ]; then
+            local version license
             echo
-            echo "=== /usr/share/doc/$package_name/copyright"
-            cat "/usr/share/doc/$package_name/copyright"
+            echo "The web page also holds these scripts from npm, at the versions web/package-lock.json pins,"
+            echo "each with its license file beside it:"
+            while IFS='|' read -r what version license; do
+                echo
+                echo "* $what $version"
+                echo "  license: $license, ${what##*/}.LICENSE"
+            done < <(npm_packages)
+        fi
+        local file
+        for file in $(printf '%s\n' "${copyrights[@]}" | sort -u); do
+            echo
+            echo "=== $file"
+            cat "$file"
         done
     } >"$out"
 }
@@ -201,7 +251,11 @@ release_build() {
         dir=build-release-$target
         build_program "$target" "$top/$dir/stage"
         mkdir -p "$dir/$package"
-        install -m 755 "$dir"/stage/bin/* "$dir/$package/"
+        if [ "$(fact "$dir" system)" = Emscripten ]; then
+            cp -R "$dir/site/." "$dir/$package/"
+        else
+            install -m 755 "$dir"/stage/bin/* "$dir/$package/"
+        fi
         install -m 644 "$src/README.md" "$src/LICENSE" "$dir/$package/"
         write_notice "$dir" "$dir/$package/NOTICE"
         chmod 644 "$dir/$package/NOTICE"
@@ -268,15 +322,30 @@ play() {
 }
 
 # launcher ROW: the words that run the row's programs (its emulator: a
-# qemu-user program, or a script of cmake/toolchains/), or none.
+# qemu-user program, a script of cmake/toolchains/, or Node.js with the
+# runner of the WebAssembly program), or none.
 launcher() {
     local emulator
     read -r _ _ _ emulator _ <<<"$1"
     case $emulator in
     -) ;;
     qemu-*) echo "$emulator" ;;
+    node) echo "node $top/tools/web/run-node.mjs" ;;
     *) echo "$top/cmake/toolchains/$emulator" ;;
     esac
+}
+
+# play_page ARCHIVE SITE NATIVE: the web page SITE, unpacked from ARCHIVE,
+# opened from file:// in headless Chromium, plays its first game of
+# web/test/browser_test.mjs, compared with the program NATIVE at a
+# terminal; the test's tools from npm as web/package-lock.json pins them.
+play_page() {
+    mkdir "$work/web-npm"
+    cp web/package.json web/package-lock.json "$work/web-npm/"
+    (cd "$work/web-npm" && npm ci --no-audit --no-fund --silent) || fail "npm ci of the browser test's tools failed"
+    QUIZ_NATIVE_PROGRAM=$3 node web/test/browser_test.mjs "$2" "$work/web-npm" "$work" --one-game ||
+        fail "$1: the game in Chromium failed"
+    echo "$1: a game in Chromium, from file://: good"
 }
 
 release_test() {
@@ -292,10 +361,13 @@ release_test() {
     trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
     # Each program as shipped: unpacked from its archive, which holds
-    # exactly its files; its notice naming each library of its build at
-    # the version linked; an ELF program's stack not executable; one
-    # pinned turn under its emulator (which for wine also makes wine's
-    # prefix and starts its session, before the tests time a start).
+    # exactly its files (the web page: its build's site folder, with the
+    # README and NOTICE); its notice naming each library of its build at
+    # the version linked, and the web page's each npm package at its
+    # pinned version; a Linux program's stack not executable; one pinned
+    # turn under its emulator (which for wine also makes wine's prefix and
+    # starts its session, before the tests time a start); the web page
+    # also plays a game in Chromium.
     echo "== the archived programs"
     local row target archive package program system runs=() expected what pkg pkg_version rest flags stack_faults=()
     for row in "${shipped[@]}"; do
@@ -308,6 +380,8 @@ release_test() {
         *.tar.gz) tar -xzf "dist/$archive" -C "$work"; expected="LICENSE NOTICE README.md even-odd-quiz even-odd-quiz.1 " ;;
         *.zip) (cd "$work" && unzip -q "$top/dist/$archive"); expected="LICENSE NOTICE README.md even-odd-quiz.exe " ;;
         esac
+        [ "$system" != Emscripten ] ||
+            expected=$({ ls "build-release-$target/site"; printf '%s\n' LICENSE NOTICE README.md; } | sort -u | tr '\n' ' ')
         [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "$expected" ] ||
             fail "$archive holds other files than $expected: $(ls "$work/$package")"
         program=$(find "$work/$package" -maxdepth 1 -type f -name 'even-odd-quiz*' ! -name '*.1')
@@ -315,14 +389,27 @@ release_test() {
             grep -qxF "* $what" "$work/$package/NOTICE" && grep -qF "Debian package $pkg $pkg_version," "$work/$package/NOTICE" ||
                 fail "$archive: its NOTICE does not name $what as linked: Debian package $pkg $pkg_version"
         done < <(linked_packages "build-release-$target")
-        if [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
-            flags=$(readelf -lW "$program" | awk '$1 == "GNU_STACK" { print $7 }')
-            [ "$flags" = RW ] || stack_faults+=("$archive: the program's stack is not RW but ${flags:-executable (no GNU_STACK)}")
+        if [ "$system" = Emscripten ]; then
+            while IFS='|' read -r what pkg_version rest; do
+                grep -qxF "* $what $pkg_version" "$work/$package/NOTICE" ||
+                    fail "$archive: its NOTICE does not name the npm package $what $pkg_version"
+            done < <(src=$top npm_packages)
+        fi
+        # The stack of an ELF program (Linux's); not of a Windows program,
+        # nor of the WebAssembly one.
+        if [ "$system" = Linux ]; then
+            if [ "$(head -c 4 "$program" | od -An -tx1 | tr -d ' ')" != 7f454c46 ]; then
+                stack_faults+=("$archive: the program is no ELF file")
+            else
+                flags=$(readelf -lW "$program" | awk '$1 == "GNU_STACK" { print $7 }')
+                [ "$flags" = RW ] || stack_faults+=("$archive: the program's stack is not RW but ${flags:-executable (no GNU_STACK)}")
+            fi
         fi
         # shellcheck disable=SC2046
         play $(launcher "$row") "$program"
         runs+=("$work/$package $program $system $(launcher "$row")")
         echo "$archive: its files, its NOTICE and the pinned turn: good"
+        [ "$system" != Emscripten ] || play_page "$archive" "$work/$package" "$tests/../even-odd-quiz"
     done
 
     # The end-to-end tests against each, two archives at a time.
@@ -379,12 +466,12 @@ release_test() {
     echo "built from the source archive and played"
 
     # Told last, so that one program's stack hides no other fault.
-    echo "== the stacks of the ELF programs"
+    echo "== the stacks of the Linux programs"
     if [ "${#stack_faults[@]}" -gt 0 ]; then
         printf '%s\n' "${stack_faults[@]}" >&2
-        fail "an ELF program has an executable stack"
+        fail "a Linux program has an executable stack"
     fi
-    echo "every ELF program's stack: RW, not executable"
+    echo "every Linux program's stack: RW, not executable"
 }
 
 # Two releases of HEAD, built side by side: dist/ here, and a second one

@@ -1,0 +1,70 @@
+// The web page's figures: the weight of the site, raw and gzip (level 9),
+// file by file; and the time from navigation to the quiz's first prompt,
+// the median of LOADS loads of SITE/index.html from file:// in headless
+// Chromium, beside the time a page that loads only the terminal takes to
+// show a prompt (bench/web/bare-terminal.html, with the site's terminal
+// files), loaded in turn with it; and their ratio.
+//   node bench/web_page.mjs SITE NPM_FOLDER [LOADS]
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const site = resolve(process.argv[2]);
+const npmFolder = resolve(process.argv[3]);
+const loads = Number(process.argv[4] ?? 20);
+const here = dirname(fileURLToPath(import.meta.url));
+const puppeteer = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'))('puppeteer-core');
+
+const kb = (n) => (n / 1000).toFixed(1).padStart(7) + ' kB';
+let raw = 0, packed = 0;
+console.log('the site, file by file:        raw       gzip');
+for (const file of readdirSync(site).sort()) {
+    const bytes = readFileSync(join(site, file));
+    const gz = gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    packed += gz;
+    console.log(`  ${file.padEnd(24)} ${kb(bytes.length)} ${kb(gz)}`);
+}
+console.log(`  ${'the whole site'.padEnd(24)} ${kb(raw)} ${kb(packed)}`);
+
+const bare = mkdtempSync(join(tmpdir(), 'quiz-bare-'));
+for (const file of ['xterm.js', 'xterm.css', 'addon-unicode11.js']) copyFileSync(join(site, file), join(bare, file));
+copyFileSync(join(here, 'web', 'bare-terminal.html'), join(bare, 'index.html'));
+const userDataDir = mkdtempSync(join(tmpdir(), 'quiz-chromium-'));
+const browser = await puppeteer.launch({
+    executablePath: process.env.QUIZ_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+        '--disable-sync', '--no-first-run'],
+});
+// Milliseconds from navigation start to the mark, in a fresh page.
+async function load(folder, mark) {
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(join(folder, 'index.html')).href);
+    await page.waitForFunction((m) => performance.getEntriesByName(m).length > 0, { timeout: 30000 }, mark);
+    const ms = await page.evaluate((m) => performance.getEntriesByName(m)[0].startTime, mark);
+    await page.close();
+    return ms;
+}
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const quiz = [], terminal = [];
+try {
+    await load(site, 'quiz-first-prompt');  // not counted: the first start of each kind fills caches
+    await load(bare, 'terminal-ready');
+    for (let i = 0; i < loads; i++) {
+        quiz.push(await load(site, 'quiz-first-prompt'));
+        terminal.push(await load(bare, 'terminal-ready'));
+    }
+} finally {
+    await browser.close();
+    rmSync(userDataDir, { recursive: true, force: true });
+    rmSync(bare, { recursive: true, force: true });
+}
+console.log(`navigation to the first prompt, median of ${loads} loads:`);
+console.log(`  the quiz's page           ${median(quiz).toFixed(1).padStart(7)} ms`);
+console.log(`  the terminal alone        ${median(terminal).toFixed(1).padStart(7)} ms`);
+console.log(`  ratio                     ${(median(quiz) / median(terminal)).toFixed(2).padStart(7)}`);

@@ -1,0 +1,130 @@
+// The quiz in the page: the program (even-odd-quiz.js, WebAssembly) at a
+// terminal (xterm.js, wide characters two cells wide as Unicode 11 has
+// them), joined by the terminal line of tty.js as a tty joins them. The
+// program's standard error shows in red. When a run ends, the page shows
+// its exit status (130 after Ctrl-C, as a shell does) and starts a new game
+// on Enter.
+//
+// document.body.dataset.quiz tells where the page is: "loading", "running",
+// "waiting" (for keys), "ended".
+'use strict';
+
+(function () {
+    const encoder = new TextEncoder();
+    let run = null;  // the game being played: { line, quiz, ended }
+    let term = null;
+    // The first game's module compiles while the terminal's script loads,
+    // which comes after this one.
+    const first = game();
+
+    const red = encoder.encode('\x1b[31m');
+    const plain = encoder.encode('\x1b[39m');
+
+    function state(name) {
+        document.body.dataset.quiz = name;
+    }
+
+    function end(status) {
+        if (run === null || run.ended) return;
+        run.ended = true;
+        const statusLine = 'exit status ' + status + '. Press Enter to play again.';
+        term.write((run.line.column() === 0 ? '' : '\r\n') + '\x1b[2m' + statusLine + '\x1b[22m\r\n');
+        state('ended');
+    }
+
+    // A game: its program, made as soon as the game is, and its terminal
+    // line (play).
+    function game() {
+        const current = { ended: false, line: null };
+        current.quiz = EvenOddQuiz({
+            quizRead: (max) => {
+                if (current.ended) return new Promise(() => {});
+                const bytes = current.line.read(max);
+                if (current.line.waiting()) {
+                    state('waiting');
+                    // The first prompt on the screen, for bench/web_page.mjs.
+                    if (!performance.getEntriesByName('quiz-first-prompt').length)
+                        term.write('', () => performance.mark('quiz-first-prompt'));
+                }
+                return bytes.then((got) => (state('running'), got));
+            },
+            quizWrite: (fd, bytes) => {
+                if (current.ended) return;
+                if (fd === 2) term.write(red);
+                current.line.write(bytes);
+                if (fd === 2) term.write(plain);
+            },
+            quizInputIsTerminal: true,
+            quizOutputIsTerminal: true,
+            quizErrorIsTerminal: true,
+        });
+        return current;
+    }
+
+    async function play(current) {
+        term.reset();
+        current.line = QuizTty.create({
+            show: (bytes) => term.write(bytes),
+            signal: (name) => end(name === 'SIGINT' ? 130 : 131),
+        });
+        run = current;
+        state('loading');
+        let status;
+        try {
+            const quiz = await current.quiz;
+            if (current.ended) return;
+            state('running');
+            status = await quiz.ccall('main', 'number', [], [], { async: true });
+        } catch (e) {
+            if (current.ended) return;
+            term.write('\r\n\x1b[31m' + String(e && e.message || e) + '\x1b[39m');
+            status = 'unknown';
+        }
+        if (run === current) end(status);
+    }
+
+    function typed(data) {
+        if (run === null) return;
+        if (run.ended) {
+            if (data.includes('\r')) play(game());
+            return;
+        }
+        run.line.type(encoder.encode(data));
+    }
+
+    // The terminal, once its script (after this one) is there.
+    window.addEventListener('DOMContentLoaded', () => {
+        term = new Terminal({
+            cols: 80,
+            rows: 24,
+            scrollback: 10000,
+            screenReaderMode: true,
+            allowProposedApi: true,  // term.unicode
+            cursorBlink: true,
+            fontFamily: '"DejaVu Sans Mono", "Noto Sans Mono", Menlo, Consolas, monospace',
+        });
+        term.loadAddon(new Unicode11Addon.Unicode11Addon());
+        term.unicode.activeVersion = '11';
+        term.open(document.getElementById('terminal'));
+        term.focus();
+        window.quizTerminal = term;  // for scripts and tests: the xterm.js Terminal
+
+        // Text that comes as an input event alone, with no key pressed for it (an
+        // emoji picker, a character map, dictation), xterm.js leaves out in
+        // screen-reader mode; it is taken here. Text of a key press xterm.js has
+        // taken already, and a key whose text an input method works out
+        // (keyCode 229) xterm.js takes from the textarea itself.
+        let keyText = false;
+        term.textarea.addEventListener('keydown', (e) => (keyText = e.keyCode === 229), true);
+        term.textarea.addEventListener('keypress', () => (keyText = true), true);
+        term.textarea.addEventListener('input', (e) => {
+            const taken = keyText;
+            keyText = false;
+            if (taken || e.inputType !== 'insertText' || !e.data || e.isComposing) return;
+            term.textarea.value = '';
+            typed(e.data);
+        });
+        term.onData(typed);
+        play(first);
+    });
+})();

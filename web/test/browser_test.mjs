@@ -1,0 +1,237 @@
+// The page in a real browser, against the native program at a terminal.
+//
+//   QUIZ_NATIVE_PROGRAM=PROGRAM node browser_test.mjs SITE NPM_FOLDER OUT_FOLDER [--one-game]
+//
+// Headless Chromium (QUIZ_CHROMIUM, else /usr/bin/chromium), driven by
+// puppeteer-core, opens SITE/index.html from file:// and plays each game of
+// `games` with keys (a pasted game through a paste event). The same keys go
+// to the native PROGRAM at a pseudo-terminal (native_tty.py), whose bytes
+// @xterm/headless turns into a screen with the page's own emulator and
+// Unicode widths. For each game:
+// - the page's terminal shows what the native program's terminal shows,
+//   cell for cell, followed by the page's line with the exit status;
+// - the page's program wrote to standard output and standard error the
+//   bytes the native one wrote to each, with all its streams at terminals;
+// - the exit status is the same;
+// - every pictograph of the page's screen takes two cells.
+// Then Enter starts a new game, and OUT_FOLDER/web-screenshot.png shows the
+// first game. With --one-game, only the first game is played (make
+// release-test, on the shipped zip).
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const [site, npmFolder, outFolder] = process.argv.slice(2, 5).map((p) => p && resolve(p));
+const oneGame = process.argv.includes('--one-game');
+const native = process.env.QUIZ_NATIVE_PROGRAM;
+if (!outFolder || !native) {
+    console.error('usage: QUIZ_NATIVE_PROGRAM=PROGRAM node browser_test.mjs SITE NPM_FOLDER OUT_FOLDER [--one-game]');
+    process.exit(2);
+}
+const require = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'));
+const puppeteer = require('puppeteer-core');
+const { Terminal } = require('@xterm/headless');
+const { Unicode11Addon } = require('@xterm/addon-unicode11');
+const here = dirname(fileURLToPath(import.meta.url));
+
+// Keys as a terminal sends them: Enter CR, Backspace DEL, Ctrl-D EOT,
+// Ctrl-C ETX. Each step is typed once the program waits for keys.
+const ENTER = '\r', BACKSPACE = '\x7f', CTRL_D = '\x04', CTRL_C = '\x03', CTRL_U = '\x15', CTRL_W = '\x17';
+const games = [
+    { name: 'a game in Arabic-Indic digits, with a Backspace and an upper-case guess',
+      steps: ['٤٢٣' + BACKSPACE + ENTER, 'EVEN' + ENTER, 'n' + ENTER] },
+    { name: 'an emoji as the number', steps: ['🙂' + ENTER] },
+    { name: 'Ctrl-D on an empty line', steps: [CTRL_D] },
+    { name: 'Ctrl-D twice after typed text', steps: ['12' + CTRL_D, CTRL_D] },
+    { name: 'Ctrl-C', steps: ['5' + ENTER, 'ev', CTRL_C] },
+    { name: 'a pasted three-turn game', steps: [{ paste: '4\neven\ny\n7.5\nodd\ny\n1e3\nODD\nn\n' }] },
+    { name: 'an unreadable answer longer than the report shows, wider than the terminal',
+      steps: ['1234567890' + '٣'.repeat(30) + '🙂'.repeat(30) + 'x' + ENTER] },
+    { name: 'Ctrl-W and Ctrl-U',
+      steps: ['12 ab' + CTRL_W + CTRL_W, CTRL_U + '٣٤ 🙂x' + CTRL_W + BACKSPACE + ENTER, 'even' + ENTER, 'n' + ENTER] },
+    { name: 'a tab, Ctrl-V Ctrl-A, Ctrl-R and Backspace over them, pasted',
+      steps: [{ paste: 'a\tb\x7f\x7f\x7fx\x16\x01\x12\x7f\x7f٣\t\x7f7\nodd\nn\n' }] },
+    { name: 'Backspace over a wide and a combining character',
+      steps: ['7🙂' + BACKSPACE, 'e\u0301' + BACKSPACE + BACKSPACE + ENTER, 'odd' + ENTER, 'n' + ENTER] },
+];
+const stepBytes = (step) => Buffer.from(typeof step === 'string' ? step : step.paste.replace(/\r?\n/g, '\r'));
+
+// The native program at a terminal: its screen's bytes, the bytes of its
+// streams, its exit statuses.
+function playNative(game) {
+    const run = spawnSync('python3', [join(here, 'native_tty.py'), native], {
+        input: JSON.stringify({ steps: game.steps.map((s) => stepBytes(s).toString('base64')) }),
+        maxBuffer: 1 << 26,
+    });
+    if (run.status !== 0) throw new Error('native_tty.py: ' + run.stderr.toString());
+    const result = JSON.parse(run.stdout.toString());
+    for (const key of ['screen', 'stdout', 'stderr']) result[key] = Buffer.from(result[key], 'base64');
+    return result;
+}
+
+// The lines of an xterm.js buffer, each all its cells, to the last line
+// that holds anything.
+function screenLines(buffer, cols) {
+    const lines = [];
+    for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString(false, 0, cols));
+    while (lines.length > 0 && lines[lines.length - 1].trim() === '') lines.pop();
+    return lines;
+}
+
+async function nativeScreen(bytes) {
+    const term = new Terminal({ cols: 80, rows: 24, scrollback: 10000, allowProposedApi: true });
+    term.loadAddon(new Unicode11Addon());
+    term.unicode.activeVersion = '11';
+    await new Promise((done) => term.write(bytes, done));
+    const lines = screenLines(term.buffer.active, term.cols);
+    term.dispose();
+    return lines;
+}
+
+// The page's hooks are wrapped as the page makes the program, so that the
+// test sees the bytes of each stream.
+function recordStreams() {
+    window.quizStreams = { 1: [], 2: [] };
+    let factory;
+    Object.defineProperty(window, 'EvenOddQuiz', {
+        configurable: true,
+        set: (f) => (factory = f),
+        get: () => factory && ((hooks) => factory({
+            ...hooks,
+            quizWrite(fd, bytes) {
+                for (const b of bytes) window.quizStreams[fd].push(b);
+                return hooks.quizWrite(fd, bytes);
+            },
+        })),
+    });
+}
+
+async function settled(page) {
+    await page.waitForFunction(() => ['waiting', 'ended'].includes(document.body.dataset.quiz), { timeout: 20000 });
+    await page.evaluate(() => new Promise((done) => window.quizTerminal.write('', done)));
+}
+
+async function typeStep(page, step) {
+    if (typeof step !== 'string') {
+        await page.evaluate((text) => {
+            const data = new DataTransfer();
+            data.setData('text/plain', text);
+            window.quizTerminal.textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        }, step.paste);
+        return;
+    }
+    const control = { [ENTER]: 'Enter', [BACKSPACE]: 'Backspace', [CTRL_D]: 'KeyD', [CTRL_C]: 'KeyC', [CTRL_U]: 'KeyU', [CTRL_W]: 'KeyW' };
+    for (const run of step.match(/[\r\x7f\x04\x03\x15\x17]|[^\r\x7f\x04\x03\x15\x17]+/gu)) {
+        const key = control[run];
+        if (key === undefined) {
+            await page.keyboard.type(run);
+        } else if (key.startsWith('Key')) {
+            await page.keyboard.down('Control');
+            await page.keyboard.press(key);
+            await page.keyboard.up('Control');
+        } else {
+            await page.keyboard.press(key);
+        }
+    }
+}
+
+// Every pictograph on the page's screen: two cells, the second a
+// continuation of width 0. Returns the ones that are not.
+function narrowPictographs() {
+    const buffer = window.quizTerminal.buffer.active;
+    const wrong = [];
+    let seen = 0;
+    for (let y = 0; y < buffer.length; y++) {
+        const line = buffer.getLine(y);
+        for (let x = 0; x < line.length; x++) {
+            const cell = line.getCell(x);
+            if (!/\p{Extended_Pictographic}/u.test(cell.getChars())) continue;
+            seen++;
+            const next = line.getCell(x + 1);
+            if (cell.getWidth() !== 2 || !next || next.getWidth() !== 0) wrong.push(`${cell.getChars()} at row ${y}, column ${x}`);
+        }
+    }
+    return { seen, wrong };
+}
+
+function show(lines) {
+    return lines.map((line) => '    |' + line.trimEnd()).join('\n');
+}
+
+const userDataDir = mkdtempSync(join(tmpdir(), 'quiz-chromium-'));
+const browser = await puppeteer.launch({
+    executablePath: process.env.QUIZ_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+        '--disable-sync', '--no-first-run'],
+});
+let failures = 0;
+try {
+    const url = pathToFileURL(join(site, 'index.html')).href;
+    for (const [index, game] of (oneGame ? games.slice(0, 1) : games).entries()) {
+        const problems = [];
+        const page = await browser.newPage();
+        try {
+            page.on('pageerror', (e) => problems.push(e.message));
+            await page.evaluateOnNewDocument(recordStreams);
+            await page.goto(url);
+            await settled(page);
+            for (const step of game.steps) {
+                await typeStep(page, step);
+                await settled(page);
+            }
+            const seen = await page.evaluate(() => ({
+                state: document.body.dataset.quiz,
+                focused: document.activeElement === window.quizTerminal.textarea,
+                screenReader: window.quizTerminal.options.screenReaderMode,
+                cols: window.quizTerminal.cols,
+                stdout: window.quizStreams[1],
+                stderr: window.quizStreams[2],
+            }));
+            const pageLines = await page.evaluate(`(${screenLines})(window.quizTerminal.buffer.active, ${seen.cols})`);
+            const status = /^exit status (\d+)\. Press Enter to play again\.\s*$/.exec(pageLines[pageLines.length - 1] ?? '');
+            if (seen.state !== 'ended' || !status) problems.push(`the run did not end with its status shown (${seen.state})`);
+            if (!seen.focused) problems.push('the terminal does not have the keyboard focus');
+            if (!seen.screenReader) problems.push('screen-reader mode is off');
+            const nativeRun = playNative(game);
+            const nativeLines = await nativeScreen(nativeRun.screen);
+            if (JSON.stringify(pageLines.slice(0, -1)) !== JSON.stringify(nativeLines))
+                problems.push(`the page shows:\n${show(pageLines.slice(0, -1))}\n  the native program's terminal:\n${show(nativeLines)}`);
+            const same = (a, b) => Buffer.compare(Buffer.from(a), b) === 0;
+            if (!same(seen.stdout, nativeRun.stdout))
+                problems.push(`standard output: page ${JSON.stringify(Buffer.from(seen.stdout).toString())}, native ${JSON.stringify(nativeRun.stdout.toString())}`);
+            if (!same(seen.stderr, nativeRun.stderr))
+                problems.push(`standard error: page ${JSON.stringify(Buffer.from(seen.stderr).toString())}, native ${JSON.stringify(nativeRun.stderr.toString())}`);
+            if (!status || Number(status[1]) !== nativeRun.screen_status || nativeRun.screen_status !== nativeRun.streams_status)
+                problems.push(`exit status: page ${status && status[1]}, native ${nativeRun.screen_status} and ${nativeRun.streams_status}`);
+            const pictographs = await page.evaluate(narrowPictographs);
+            if (pictographs.seen === 0 || pictographs.wrong.length > 0)
+                problems.push(`pictographs not two cells wide: ${pictographs.wrong.join(', ') || 'none seen'}`);
+            if (index === 0) {
+                await page.screenshot({ path: join(outFolder, 'web-screenshot.png') });
+                // Enter after the end: a new game, whose first line is the
+                // game's first line.
+                await page.keyboard.press('Enter');
+                await settled(page);
+                const again = await page.evaluate(() => [document.body.dataset.quiz, window.quizTerminal.buffer.active.getLine(0).translateToString(true)]);
+                if (again[0] !== 'waiting' || again[1] !== nativeLines[0].trimEnd())
+                    problems.push(`Enter after the end started no new game: ${again}`);
+            }
+        } catch (e) {
+            problems.push(String(e.stack || e));
+        }
+        console.log(`${problems.length ? 'FAILED' : 'ok'}: ${game.name}`);
+        for (const problem of problems) console.log('  ' + problem);
+        failures += problems.length > 0;
+        await page.close();
+    }
+} finally {
+    await browser.close();
+    rmSync(userDataDir, { recursive: true, force: true });
+}
+if (!oneGame) console.log(`screenshot: ${join(outFolder, 'web-screenshot.png')}`);
+process.exit(failures ? 1 : 0);
