@@ -6,17 +6,16 @@
 // files), loaded in turn with it; and their ratio.
 //   node bench/web_page.mjs SITE NPM_FOLDER [LOADS]
 import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { launchChromium } from '../web/test/chromium.mjs';
 
 const site = resolve(process.argv[2]);
 const npmFolder = resolve(process.argv[3]);
 const loads = Number(process.argv[4] ?? 20);
 const here = dirname(fileURLToPath(import.meta.url));
-const puppeteer = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'))('puppeteer-core');
 
 const kb = (n) => (n / 1000).toFixed(1).padStart(7) + ' kB';
 let raw = 0, packed = 0;
@@ -33,14 +32,8 @@ console.log(`  ${'the whole site'.padEnd(24)} ${kb(raw)} ${kb(packed)}`);
 const bare = mkdtempSync(join(tmpdir(), 'quiz-bare-'));
 for (const file of ['xterm.js', 'xterm.css', 'addon-unicode11.js']) copyFileSync(join(site, file), join(bare, file));
 copyFileSync(join(here, 'web', 'bare-terminal.html'), join(bare, 'index.html'));
-const userDataDir = mkdtempSync(join(tmpdir(), 'quiz-chromium-'));
-const browser = await puppeteer.launch({
-    executablePath: process.env.QUIZ_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-        '--disable-sync', '--no-first-run'],
-});
+const chromium = await launchChromium(npmFolder);
+const { browser } = chromium;
 // Milliseconds from navigation start to the mark, in a fresh page.
 async function load(folder, mark) {
     const page = await browser.newPage();
@@ -60,8 +53,7 @@ try {
         terminal.push(await load(bare, 'terminal-ready'));
     }
 } finally {
-    await browser.close();
-    rmSync(userDataDir, { recursive: true, force: true });
+    await chromium.close();
     rmSync(bare, { recursive: true, force: true });
 }
 console.log(`navigation to the first prompt, median of ${loads} loads:`);

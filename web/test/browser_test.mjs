@@ -18,11 +18,10 @@
 // first game. With --one-game, only the first game is played (make
 // release-test, on the shipped zip).
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launchChromium } from './chromium.mjs';
 
 const [site, npmFolder, outFolder] = process.argv.slice(2, 5).map((p) => p && resolve(p));
 const oneGame = process.argv.includes('--one-game');
@@ -32,7 +31,6 @@ if (!outFolder || !native) {
     process.exit(2);
 }
 const require = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'));
-const puppeteer = require('puppeteer-core');
 const { Terminal } = require('@xterm/headless');
 const { Unicode11Addon } = require('@xterm/addon-unicode11');
 const here = dirname(fileURLToPath(import.meta.url));
@@ -161,14 +159,8 @@ function show(lines) {
     return lines.map((line) => '    |' + line.trimEnd()).join('\n');
 }
 
-const userDataDir = mkdtempSync(join(tmpdir(), 'quiz-chromium-'));
-const browser = await puppeteer.launch({
-    executablePath: process.env.QUIZ_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    userDataDir,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-        '--disable-sync', '--no-first-run'],
-});
+const chromium = await launchChromium(npmFolder);
+const { browser } = chromium;
 let failures = 0;
 try {
     const url = pathToFileURL(join(site, 'index.html')).href;
@@ -230,8 +222,7 @@ try {
         await page.close();
     }
 } finally {
-    await browser.close();
-    rmSync(userDataDir, { recursive: true, force: true });
+    await chromium.close();
 }
 if (!oneGame) console.log(`screenshot: ${join(outFolder, 'web-screenshot.png')}`);
 process.exit(failures ? 1 : 0);
