@@ -623,8 +623,15 @@ TEST(NumberText, RoundsLikeStrtod)
         const std::string text = mantissa + exponent;
         const double expected = std::strtod(text.c_str(), nullptr);
         if (i % 4 == 0) {
-            // A tie: to whichever of low and the next double is even.
-            ASSERT_TRUE(expected == low || expected == std::nextafter(low, HUGE_VAL)) << text;
+            // Truly halfway: a hair above reads as the next double, a hair
+            // below (its last digit, never a zero, one less, then nines) as
+            // low, and the tie as whichever of the two is even.
+            std::string below = mantissa;
+            --below.back();
+            below += "99999999999999999999";
+            ASSERT_EQ(std::strtod(cat({mantissa, "000000000000000000001", exponent}).c_str(), nullptr),
+                      std::nextafter(low, HUGE_VAL)) << text << " is not halfway";
+            ASSERT_EQ(std::strtod(cat({below, exponent}).c_str(), nullptr), low) << text << " is not halfway";
             ASSERT_EQ(bits(expected) & 1, 0U) << text << " is not halfway";
         }
         ASSERT_EQ(bits(parse_number(text)), bits(expected)) << text;
