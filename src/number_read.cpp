@@ -71,24 +71,31 @@ bool is_space(char c) { return (c == ' ') | (static_cast<unsigned char>(c - '\t'
 // The size of a block of a run.
 constexpr int block = 32;
 
-// Whether every byte of the block at b is in the run: a loop without
-// branches, which the compiler turns into vector compares.
-template <class In_run>
-bool whole_block(const char* b, In_run in_run)
+// Whether a block is all of one kind of character: loops without branches
+// over its bytes, each folding them into one byte with | or max, which
+// the compiler turns into vector operations (GCC at -O2 and -O3, clang).
+
+bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+bool ascii_block(const char* b)
 {
-    unsigned char other = 0;
-    for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!in_run(b[i]));
-    return other == 0;
+    unsigned char all = 0;
+    for (int i = 0; i < block; ++i) all |= static_cast<unsigned char>(b[i]);
+    return all < 0x80;
 }
 
-constexpr auto is_ascii_char = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-constexpr auto is_space_char = [](char c) { return is_space(c); };
+bool space_block(const char* b)
+{
+    unsigned char other = 0;
+    for (int i = 0; i < block; ++i) other |= static_cast<unsigned char>(!is_space(b[i]));
+    return other == 0;
+}
 
 template <bool with_shortcuts>
 const char* skip_spaces(const char* p, const char* end)
 {
     if constexpr (with_shortcuts)
-        while (end - p >= block && whole_block(p, is_space_char)) p += block;
+        while (end - p >= block && space_block(p)) p += block;
     while (p != end && is_space(*p)) ++p;
     return p;
 }
@@ -96,7 +103,7 @@ const char* skip_spaces(const char* p, const char* end)
 const char* skip_spaces_back(const char* p, const char* end)
 {
     if (p == end || !is_space(end[-1])) return end;  // the usual answer
-    while (end - p >= block && whole_block(end - block, is_space_char)) end -= block;
+    while (end - p >= block && space_block(end - block)) end -= block;
     while (p != end && is_space(end[-1])) --end;
     return end;
 }
@@ -141,16 +148,18 @@ char map_code_point(digit_script& script, char32_t cp)
 // many two-byte digits of `script`, whose lead byte it compares and the
 // second byte's distance from that of digit zero; else false, and nothing
 // written. out may be b itself or before it.
-bool map_two_byte_block(const digit_script& script, const char* b, char* out)
+[[gnu::noinline]] bool map_two_byte_block(const digit_script& script, const char* b, char* out)
 {
     char digits[block / 2];
-    unsigned char other = 0;
+    const auto lead = static_cast<unsigned char>(script.lead), trail = static_cast<unsigned char>(script.trail);
+    unsigned char other_lead = 0, value_max = 0;
     for (int i = 0; i < block / 2; ++i) {
-        const unsigned value = static_cast<unsigned char>(b[2 * i + 1]) - script.trail;
-        other |= static_cast<unsigned char>((static_cast<unsigned char>(b[2 * i]) != script.lead) | (value >= 10));
+        const auto value = static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i + 1]) - trail);
+        other_lead |= static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i]) ^ lead);
+        value_max = std::max(value_max, value);
         digits[i] = static_cast<char>('0' + value);
     }
-    if (other != 0) return false;
+    if (other_lead != 0 || value_max >= 10) return false;
     std::memcpy(out, digits, sizeof digits);
     return true;
 }
@@ -206,7 +215,7 @@ char* map_piece(number_mapping& r, const char* p, const char* const end, char* o
     while (p != end) {
         if (static_cast<unsigned char>(*p) < 0x80) {
             if constexpr (with_shortcuts) {
-                while (end - p >= block && whole_block(p, is_ascii_char)) {
+                while (end - p >= block && ascii_block(p)) {
                     std::memmove(out, p, block);
                     out += block;
                     p += block;
@@ -272,25 +281,52 @@ bool in_digits(number_part part)
 // sign, and whether it makes its part negative.
 bool is_sign(char c) { return c == '+' || c == '-'; }
 
+// Whether the block at b is ASCII digits; if so, whether one of them is
+// not 0.
+bool digit_block(const char* b, bool& nonzero)
+{
+    unsigned char value_max = 0, values = 0;
+    for (int i = 0; i < block; ++i) {
+        const auto value = static_cast<unsigned char>(b[i] - '0');
+        value_max = std::max(value_max, value);
+        values |= value;
+    }
+    nonzero = values != 0;
+    return value_max < 10;
+}
+
 // Whether the block at b is ASCII digits with underscores between them, an
 // underscore at its start standing after `previous`; if so, how many digits
 // it holds and whether one of them is not 0. Its last char is a digit, so
 // that an underscore never waits past a block for the digit after it.
-bool digit_block(const char* b, char previous, int& digits, bool& nonzero)
+bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzero)
 {
-    unsigned char other = 0, nonzeros = 0;
-    int underscores = 0;
+    unsigned char value_max = 0, values = 0, underscores = 0, pairs = 0;
     for (int i = 0; i < block; ++i) {
-        const bool underscore = b[i] == '_';
-        other |= static_cast<unsigned char>(!is_digit(b[i]) & !underscore);
-        underscores += underscore;
-        nonzeros |= static_cast<unsigned char>(is_digit(b[i]) & (b[i] != '0'));
+        const auto underscore = static_cast<unsigned char>(b[i] == '_');
+        // An underscore counts as a 0 here.
+        const auto value = static_cast<unsigned char>((b[i] - '0') & (underscore - 1));
+        value_max = std::max(value_max, value);
+        values |= value;
+        underscores = static_cast<unsigned char>(underscores + underscore);
     }
-    for (int i = 0; i + 1 < block; ++i) other |= static_cast<unsigned char>((b[i] == '_') & (b[i + 1] == '_'));
-    other |= static_cast<unsigned char>((b[block - 1] == '_') | ((b[0] == '_') & !is_digit(previous)));
+    for (int i = 0; i + 1 < block; ++i) pairs |= static_cast<unsigned char>((b[i] == '_') & (b[i + 1] == '_'));
     digits = block - underscores;
-    nonzero = nonzeros != 0;
-    return other == 0;
+    nonzero = values != 0;
+    return value_max < 10 && pairs == 0 && b[block - 1] != '_' && (b[0] != '_' || is_digit(previous));
+}
+
+// Either of the two, a block of digits with or without underscores, the
+// one that `grouped` says the last block was tried first; it says which
+// one this block is.
+bool any_digit_block(const char* b, char previous, int& digits, bool& nonzero, bool& grouped)
+{
+    digits = block;
+    if (!grouped && digit_block(b, nonzero)) return true;
+    grouped = grouped_digit_block(b, previous, digits, nonzero);
+    if (grouped) return true;
+    digits = block;
+    return digit_block(b, nonzero);
 }
 
 // Stages 2 and 4 over a run of digits at p, once `part` is integer,
@@ -307,12 +343,12 @@ const char* take_digits(number_match& r, const char* p, const char* const end)
 {
     char previous = r.previous;
     int digits;
-    bool nonzero;
+    bool nonzero, grouped = false;
     if (r.part == number_part::exponent) {
         std::int64_t exponent = r.exponent;
         while (p != end) {
             if (with_shortcuts && exponent >= exponent_limit / 10 && end - p >= block &&
-                digit_block(p, previous, digits, nonzero)) {
+                any_digit_block(p, previous, digits, nonzero, grouped)) {
                 p += block;
                 previous = p[-1];
                 continue;
@@ -335,7 +371,7 @@ const char* take_digits(number_match& r, const char* p, const char* const end)
         // digits one at a time, and again.
         while (p != end) {
             if (with_shortcuts && (kept == 0 || kept == kept_digits)) {
-                while (end - p >= block && digit_block(p, previous, digits, nonzero) && (kept != 0 || !nonzero)) {
+                while (end - p >= block && any_digit_block(p, previous, digits, nonzero, grouped) && (kept != 0 || !nonzero)) {
                     if (kept == 0) leading += static_cast<unsigned>(digits);
                     sticky = sticky || nonzero;
                     count += static_cast<unsigned>(digits);
@@ -679,8 +715,8 @@ void read_piece(number_reader& r, const char* p, const char* const end, char* ma
     while (p != end && !r.mapping.unreadable && !r.match.unreadable) {
         if (with_shortcuts && r.mapping.cut_size == 0) {
             const char* q = p;
-            while (end - q >= block && whole_block(q, is_ascii_char)) q += block;
-            while (q != end && is_ascii_char(*q)) ++q;
+            while (end - q >= block && ascii_block(q)) q += block;
+            while (q != end && is_ascii(*q)) ++q;
             if (q != p) {
                 match_piece<with_shortcuts>(r.match, p, q);
                 p = q;
