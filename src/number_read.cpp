@@ -297,8 +297,10 @@ bool digit_block(const char* b, bool& nonzero)
 
 // Whether the block at b is ASCII digits with underscores between them, an
 // underscore at its start standing after `previous`; if so, how many digits
-// it holds and whether one of them is not 0. Its last char is a digit, so
-// that an underscore never waits past a block for the digit after it.
+// it holds and whether one of them is not 0. It looks at the byte after
+// the block too, which must be there: an underscore at the block's end
+// must not have another after it, and a digit there is the next block's
+// to check.
 bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzero)
 {
     unsigned char value_max = 0, values = 0, underscores = 0, pairs = 0;
@@ -309,24 +311,25 @@ bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzer
         value_max = std::max(value_max, value);
         values |= value;
         underscores = static_cast<unsigned char>(underscores + underscore);
+        pairs |= static_cast<unsigned char>(underscore & (b[i + 1] == '_'));
     }
-    for (int i = 0; i + 1 < block; ++i) pairs |= static_cast<unsigned char>((b[i] == '_') & (b[i + 1] == '_'));
     digits = block - underscores;
     nonzero = values != 0;
-    return value_max < 10 && pairs == 0 && b[block - 1] != '_' && (b[0] != '_' || is_digit(previous));
+    return value_max < 10 && pairs == 0 && (b[0] != '_' || is_digit(previous));
 }
 
-// Either of the two, a block of digits with or without underscores, the
-// one that `grouped` says the last block was tried first; it says which
-// one this block is.
-bool any_digit_block(const char* b, char previous, int& digits, bool& nonzero, bool& grouped)
+// A block of digits at p, with or without underscores, where there is one
+// before `end`: the kind that `grouped` says the last block was tried
+// first, and `grouped` set to this block's kind.
+bool any_digit_block(const char* p, const char* end, char previous, int& digits, bool& nonzero, bool& grouped)
 {
+    if (end - p < block) return false;
     digits = block;
-    if (!grouped && digit_block(b, nonzero)) return true;
-    grouped = grouped_digit_block(b, previous, digits, nonzero);
+    if (!grouped && digit_block(p, nonzero)) return true;
+    grouped = end - p > block && grouped_digit_block(p, previous, digits, nonzero);
     if (grouped) return true;
     digits = block;
-    return digit_block(b, nonzero);
+    return digit_block(p, nonzero);
 }
 
 // Stages 2 and 4 over a run of digits at p, once `part` is integer,
@@ -347,8 +350,8 @@ const char* take_digits(number_match& r, const char* p, const char* const end)
     if (r.part == number_part::exponent) {
         std::int64_t exponent = r.exponent;
         while (p != end) {
-            if (with_shortcuts && exponent >= exponent_limit / 10 && end - p >= block &&
-                any_digit_block(p, previous, digits, nonzero, grouped)) {
+            if (with_shortcuts && exponent >= exponent_limit / 10 && 
+                any_digit_block(p, end, previous, digits, nonzero, grouped)) {
                 p += block;
                 previous = p[-1];
                 continue;
@@ -371,7 +374,7 @@ const char* take_digits(number_match& r, const char* p, const char* const end)
         // digits one at a time, and again.
         while (p != end) {
             if (with_shortcuts && (kept == 0 || kept == kept_digits)) {
-                while (end - p >= block && any_digit_block(p, previous, digits, nonzero, grouped) && (kept != 0 || !nonzero)) {
+                while (any_digit_block(p, end, previous, digits, nonzero, grouped) && (kept != 0 || !nonzero)) {
                     if (kept == 0) leading += static_cast<unsigned>(digits);
                     sticky = sticky || nonzero;
                     count += static_cast<unsigned>(digits);
@@ -480,11 +483,14 @@ bool match_character(number_match& r, char c)
     return true;
 }
 
-// Stages 2 to 4 over the next ASCII chars [p, end) of an answer, as stage
-// 1 left them: a run of digits, a run of spaces, or one character at a
-// time. Stops early once the answer is known to be unreadable.
+// Stages 2 to 4 over the next chars [p, end) of an answer, as stage 1
+// left them: a run of digits, a run of spaces, or one character at a time.
+// Returns where it stopped: at the end, once the answer is known to be
+// unreadable, or at a byte outside ASCII, which the mapping must take
+// first; so it reads an answer's ASCII text where it stands, which the
+// mapping would leave as it is.
 template <bool with_shortcuts>
-void match_piece(number_match& r, const char* p, const char* const end)
+const char* match_piece(number_match& r, const char* p, const char* const end)
 {
     while (p != end && !r.unreadable) {
         const char c = *p;
@@ -495,9 +501,10 @@ void match_piece(number_match& r, const char* p, const char* const end)
                 continue;
             }
         }
+        if (!is_ascii(c)) return p;
         if (r.previous == '_') {  // an underscore with no digit after it
             r.unreadable = true;
-            return;
+            return end;
         }
         r.previous = c;
         if (is_space(c)) {
@@ -509,10 +516,11 @@ void match_piece(number_match& r, const char* p, const char* const end)
         }
         if (r.trailing_space) {
             r.unreadable = true;
-            return;
+            return end;
         }
         if (match_character(r, c)) ++p;
     }
+    return end;
 }
 
 // A number as the match found it: everything the value stage needs.
@@ -707,21 +715,15 @@ double value_of(const matched_number& n)
 
 // Stages 1 to 4 over the next bytes [p, end) of an answer: ASCII text goes
 // to the match where it stands, since the mapping would leave it as it is;
-// any other is mapped a part at a time to the buffer `mapped` of
-// mapped_on_stack chars first.
+// from a byte outside ASCII on, a part of mapped_on_stack bytes is mapped
+// to the buffer `mapped` first, and matched there.
 template <bool with_shortcuts>
 void read_piece(number_reader& r, const char* p, const char* const end, char* mapped)
 {
     while (p != end && !r.mapping.unreadable && !r.match.unreadable) {
         if (with_shortcuts && r.mapping.cut_size == 0) {
-            const char* q = p;
-            while (end - q >= block && ascii_block(q)) q += block;
-            while (q != end && is_ascii(*q)) ++q;
-            if (q != p) {
-                match_piece<with_shortcuts>(r.match, p, q);
-                p = q;
-                continue;
-            }
+            p = match_piece<with_shortcuts>(r.match, p, end);
+            if (p == end) return;
         }
         const char* const part_end = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), mapped_on_stack);
         match_piece<with_shortcuts>(r.match, mapped, map_piece<with_shortcuts>(r.mapping, p, part_end, mapped));

@@ -45,13 +45,14 @@ constexpr int max_digits = std::numeric_limits<double>::max_digits10;
 // fixed forms are shorter (number_write.cpp proves it).
 constexpr std::size_t max_display_length = 1 + max_digits + 1 + 2 + 3;
 
-// An answer that needs mapping (an underscore or a non-ASCII character) is
-// mapped to ASCII in a buffer of this many bytes on the stack, a part at a
-// time when it is longer. Every answer typed the usual way fits whole: a
-// double's longest display form written in four-byte digits takes 4 *
-// max_display_length = 96 bytes, which leaves room for spaces around it;
-// and the buffer is a small part of any stack.
-constexpr std::size_t mapped_on_stack = 256;
+// An answer with a non-ASCII character is mapped to ASCII in a buffer of
+// this many bytes on the stack, a part at a time when it is longer: a part
+// big enough that what each costs beside its bytes is small. Every answer
+// typed the usual way fits whole: a double's longest display form written
+// in four-byte digits takes 4 * max_display_length = 96 bytes, which
+// leaves room for spaces around it; and the buffer is a small part of any
+// stack.
+constexpr std::size_t mapped_on_stack = 4096;
 static_assert(mapped_on_stack >= 4 * max_display_length, "a display form in four-byte digits fits on the stack");
 
 // Reading an answer given in pieces, for one too long to hold whole:

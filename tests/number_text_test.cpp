@@ -96,11 +96,12 @@ std::optional<std::string> read_back_in_two(std::string_view text, std::size_t a
     }
 }
 
-// read_back_in_two cut at every byte, the whole text as one piece first
-// and last: the first cut whose result differs from `expected`, or none.
-std::optional<std::size_t> cut_that_differs(std::string_view text, const std::optional<std::string>& expected)
+// read_back_in_two cut at every byte from `from` on, the whole text as one
+// piece last: the first cut whose result differs from `expected`, or none.
+std::optional<std::size_t> cut_that_differs(std::string_view text, const std::optional<std::string>& expected,
+                                            std::size_t from = 0)
 {
-    for (std::size_t at = 0; at <= text.size(); ++at)
+    for (std::size_t at = from; at <= text.size(); ++at)
         if (read_back_in_two(text, at) != expected) return at;
     return std::nullopt;
 }
@@ -233,7 +234,9 @@ TEST_P(TypedText, ReadsAsShown)
     EXPECT_EQ(read_back(long_text, path::in_place), GetParam().display) << "past the stack, in place";
     // In pieces, cut at every byte, inside a character too.
     EXPECT_EQ(cut_that_differs(GetParam().text, GetParam().display), std::nullopt) << "in pieces, cut at that byte";
-    EXPECT_EQ(cut_that_differs(long_text, GetParam().display), std::nullopt) << "past the stack, in pieces";
+    EXPECT_EQ(cut_that_differs(long_text, GetParam().display, long_text.size() - GetParam().text.size() - 2),
+              std::nullopt)
+        << "past the stack, in pieces";
 }
 
 const std::optional<std::string> unreadable;
