@@ -41,8 +41,8 @@
 #include "number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -144,16 +144,22 @@ char map_code_point(digit_script& script, char32_t cp)
     return static_cast<char>('0' + kind);
 }
 
-// The block at b as block / 2 ASCII digits written to out, when it is that
-// many two-byte digits of `script`, whose lead byte it compares and the
-// second byte's distance from that of digit zero; else false, and nothing
-// written. out may be b itself or before it.
+// Runs of two-byte digits go in blocks of twice the size, a block's worth
+// of ASCII digits at a time.
+constexpr int two_byte_block = 2 * block;
+
+// The block of two_byte_block bytes at b as block ASCII digits written to
+// out, when it is that many two-byte digits of `script`, which it tells by
+// their lead byte and the second byte's distance from that of digit zero;
+// else false, and nothing written. out may be b itself or before it. Out
+// of line, so that the compiler keeps the loop apart and turns it into
+// vector operations.
 [[gnu::noinline]] bool map_two_byte_block(const digit_script& script, const char* b, char* out)
 {
-    char digits[block / 2];
+    char digits[two_byte_block / 2];
     const auto lead = static_cast<unsigned char>(script.lead), trail = static_cast<unsigned char>(script.trail);
     unsigned char other_lead = 0, value_max = 0;
-    for (int i = 0; i < block / 2; ++i) {
+    for (int i = 0; i < two_byte_block / 2; ++i) {
         const auto value = static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i + 1]) - trail);
         other_lead |= static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i]) ^ lead);
         value_max = std::max(value_max, value);
@@ -226,9 +232,9 @@ char* map_piece(number_mapping& r, const char* p, const char* const end, char* o
         }
         if (with_shortcuts && static_cast<unsigned char>(*p) == script.lead) {
             const char* const run = p;
-            while (end - p >= block && map_two_byte_block(script, p, out)) {
-                out += block / 2;
-                p += block;
+            while (end - p >= two_byte_block && map_two_byte_block(script, p, out)) {
+                out += two_byte_block / 2;
+                p += two_byte_block;
             }
             p = map_two_byte_digits(script, p, end, out);
             if (p != run) continue;
@@ -271,14 +277,13 @@ char* map_piece(number_mapping& r, const char* p, const char* const end, char* o
 // the value beyond the range of doubles in the right direction.
 constexpr std::int64_t exponent_limit = 1'000'000'000'000'000'000;
 
-
 bool in_digits(number_part part)
 {
     return part == number_part::integer || part == number_part::fraction || part == number_part::exponent;
 }
 
 // The sign rule, for the mantissa and the exponent alike: whether c is a
-// sign, and whether it makes its part negative.
+// sign; '-' makes its part negative.
 bool is_sign(char c) { return c == '+' || c == '-'; }
 
 // Whether the block at b is ASCII digits; if so, whether one of them is
@@ -350,7 +355,7 @@ const char* take_digits(number_match& r, const char* p, const char* const end)
     if (r.part == number_part::exponent) {
         std::int64_t exponent = r.exponent;
         while (p != end) {
-            if (with_shortcuts && exponent >= exponent_limit / 10 && 
+            if (with_shortcuts && exponent >= exponent_limit / 10 &&
                 any_digit_block(p, end, previous, digits, nonzero, grouped)) {
                 p += block;
                 previous = p[-1];
@@ -455,8 +460,7 @@ bool match_character(number_match& r, char c)
         }
         r.part = number_part::fraction;
         return false;
-    case number_part::fraction:
-        break;
+    case number_part::fraction: break;
     case number_part::exponent_mark:
         if (is_sign(c)) {
             r.exponent_negative = c == '-';
@@ -471,9 +475,7 @@ bool match_character(number_match& r, char c)
         }
         r.part = number_part::exponent;
         return false;
-    case number_part::exponent:
-        r.unreadable = true;
-        return true;
+    case number_part::exponent: r.unreadable = true; return true;
     }
     // After the digits of the mantissa, only an exponent may come.
     if ((c | 0x20) == 'e')
@@ -602,7 +604,6 @@ std::from_chars_result read_decimal(const char* first, const char* last, double&
 #endif
 }
 
-
 // The text rounded by read_decimal: "." then the kept digits and a sticky
 // digit, "e" and an exponent of at most three digits with its sign.
 constexpr std::size_t short_form_size = 1 + kept_digits + 1 + 1 + 4;
@@ -642,7 +643,7 @@ double round_digits(const matched_number& n)
 bool exact_product(const matched_number& n, double& magnitude)
 {
     static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::int64_t max_power = std::size(powers) - 1;
     const std::int64_t power = n.decimal_exponent - static_cast<std::int64_t>(n.digits.size());
     if (!(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1) || n.digits.size() > 15 || power < -max_power ||
@@ -712,7 +713,6 @@ double value_of(const matched_number& n)
     return stop == end && error == std::errc{};
 }
 
-
 // Stages 1 to 4 over the next bytes [p, end) of an answer: ASCII text goes
 // to the match where it stands, since the mapping would leave it as it is;
 // from a byte outside ASCII on, a part of mapped_on_stack bytes is mapped
@@ -771,7 +771,8 @@ template <bool with_shortcuts>
         // ASCII, which the mapping leaves as it is; without underscores,
         // the second stage too.
         const auto is_high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-        const char* const stop = std::find_if(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; });
+        const char* const stop =
+            std::find_if(begin, end, [](char c) { return c == '_' || static_cast<unsigned char>(c) >= 0x80; });
         if (stop == end && read_trimmed_plain(begin, end, value)) return value;
         if (stop == end || (*stop == '_' && std::none_of(stop, end, is_high))) {
             number_match match;
@@ -785,8 +786,7 @@ template <bool with_shortcuts>
         number_mapping mapping;
         const char* const mapped_end = map_piece<true>(mapping, begin, end, mapped);
         // The fast path takes no underscore.
-        if (!mapping.unreadable && mapping.cut_size == 0 && read_trimmed_plain(mapped, mapped_end, value))
-            return value;
+        if (!mapping.unreadable && mapping.cut_size == 0 && read_trimmed_plain(mapped, mapped_end, value)) return value;
         number_match match;
         match_piece<true>(match, mapped, mapped_end);
         if (finish(mapping, match, value)) return value;
@@ -828,6 +828,5 @@ double finish_number(number_in_pieces& pieces)
 {
     double value;
     if (finish(pieces.reader.mapping, pieces.reader.match, value)) return value;
-    throw quiz_failure(failure_kind::unreadable_number,
-                       quote_answer({pieces.start, pieces.start_size}, pieces.size));
+    throw quiz_failure(failure_kind::unreadable_number, quote_answer({pieces.start, pieces.start_size}, pieces.size));
 }
