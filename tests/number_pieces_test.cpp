@@ -104,65 +104,21 @@ const pieces_case pieces_cases[] = {
       subnormal_halfway + "e-1075", subnormal_halfway + repeated("0", 1000) + "1e-2076",
       subnormal_halfway + repeated("0", 1000) + "e-2075"}},
     {"UnderscoresAndSpacesAtPieceEdges",
-     {"1_000_000",
-      "1_2_3_4_5_6_7_8_9",
-      repeated("123_", 500) + "4",
-      " \t 42 \v\f ",
-      "1__2",
-      "_1",
-      "1_",
-      "1 _2",
-      "1_ 2",
-      "1_.5",
-      "1._5",
-      "1e1_0",
-      "1e_10",
-      "1_e10",
-      "12 34",
-      repeated(" ", 3000) + "6" + repeated("\t", 3000),
-      "\u00a0\u00a07\u3000",
-      "\u0661_\u0662",
-      "1_\u0662",
-      "\u0661_2",
-      repeated("\u00a0", 500) + "-0" + repeated(" ", 500),
-      repeated("1_0", 400) + "." + repeated("0_1", 400),
-      "",
-      "   ",
-      "\u2003"}},
+     {"1_000_000", "1_2_3_4_5_6_7_8_9", repeated("123_", 500) + "4", " \t 42 \v\f ", "1__2", "_1", "1_", "1 _2",
+      "1_ 2", "1_.5", "1._5", "1e1_0", "1e_10", "1_e10", "12 34", repeated(" ", 3000) + "6" + repeated("\t", 3000),
+      "\u00a0\u00a07\u3000", "\u0661_\u0662", "1_\u0662", "\u0661_2", repeated("\u00a0", 500) + "-0" + repeated(" ", 500),
+      repeated("1_0", 400) + "." + repeated("0_1", 400), "", "   ", "\u2003"}},
     {"ExponentsOfThousandsOfDigits",
      {"1e" + repeated("0", 3000) + "5", "1e" + repeated("9", 3000), "1e-" + repeated("9", 3000),
-      "0e" + repeated("9", 5000), "-0.0e+" + repeated("7", 4000),
-      repeated("1", 400) + "e-" + repeated("0", 3000) + "400", "1e+" + repeated("1", 19) + "x",
-      "1e" + repeated("1_2", 1000), "1e-", "1e+", "1E5", "1e5e5"}},
+      "0e" + repeated("9", 5000), "-0.0e+" + repeated("7", 4000), repeated("1", 400) + "e-" + repeated("0", 3000) + "400",
+      "1e+" + repeated("1", 19) + "x", "1e" + repeated("1_2", 1000), "1e-", "1e+", "1E5", "1e5e5"}},
     {"InvalidUtf8AtAnEdge",
-     {"12\xd9", "12\xd9x", "\xe0\x80\x80", "1\xf0\x9d\x9f",
-      "1\xff"
-      "2",
-      "1\xed\xa0\x80", "\xc0\xb1", "\xd9\xa3\xd9", "\xd9\xa3\xd9\xa3\xd9", "1\xf4\x90\x80\x80", "1\xe0\xa5",
-      "1\xe0\xa5\xa7", repeated("\xd9\xa3", 600) + "\xd9", repeated("\xd9\xa3", 600) + "\xd9\x41",
-      repeated("9", 2000) + "\xf0\x9f", "\x80" + repeated("1", 1000)}},
+     {"12\xd9", "12\xd9x", "\xe0\x80\x80", "1\xf0\x9d\x9f", "1\xff" "2", "1\xed\xa0\x80", "\xc0\xb1", "\xd9\xa3\xd9",
+      "\xd9\xa3\xd9\xa3\xd9", "1\xf4\x90\x80\x80", "1\xe0\xa5", "1\xe0\xa5\xa7", repeated("\xd9\xa3", 600) + "\xd9",
+      repeated("\xd9\xa3", 600) + "\xd9\x41", repeated("9", 2000) + "\xf0\x9f", "\x80" + repeated("1", 1000)}},
     {"NamesSplitAcrossPieces",
-     {"inf",
-      "INF",
-      "-Infinity",
-      "+iNfInItY",
-      "  NaN  ",
-      "-nan",
-      "infinit",
-      "infinityy",
-      "nan0",
-      "i nf",
-      "in_f",
-      "\u00a0inf\u00a0",
-      ".inf",
-      "+",
-      "-",
-      ".",
-      "e5",
-      "+-5",
-      "--5",
-      "-.e5",
-      "infinity" + repeated(" ", 3000),
+     {"inf", "INF", "-Infinity", "+iNfInItY", "  NaN  ", "-nan", "infinit", "infinityy", "nan0", "i nf", "in_f",
+      "\u00a0inf\u00a0", ".inf", "+", "-", ".", "e5", "+-5", "--5", "-.e5", "infinity" + repeated(" ", 3000),
       repeated("x", 5000)}},
     {"ReportsOfLongAnswers",
      {repeated("x", 63) + repeated("e\u0301", 40), repeated("1", 63) + "a" + repeated("\u0301", 29) + "x",
@@ -188,9 +144,7 @@ TEST(NumberPieces, EveryDigitScriptReadsAsTheWholeAnswer)
             const char32_t cp = zero + static_cast<char32_t>(d);
             char bytes[4];
             const int len = cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-            bytes[0] = static_cast<char>(len == 2   ? 0xC0 | (cp >> 6)
-                                         : len == 3 ? 0xE0 | (cp >> 12)
-                                                    : 0xF0 | (cp >> 18));
+            bytes[0] = static_cast<char>(len == 2 ? 0xC0 | (cp >> 6) : len == 3 ? 0xE0 | (cp >> 12) : 0xF0 | (cp >> 18));
             for (int i = 1; i < len; ++i) bytes[i] = static_cast<char>(0x80 | ((cp >> (6 * (len - 1 - i))) & 0x3F));
             digit[d].assign(bytes, static_cast<std::size_t>(len));
         }
@@ -284,8 +238,8 @@ TEST(NumberPieces, DetailsInsideBlockRunsDecideTheAnswer)
                         std::string answer;
                         const std::uint64_t after = zeros + static_cast<std::uint64_t>(d.digits) + 64;
                         if (kind == run::leading_zeros)
-                            answer =
-                                "0." + digits(zeros) + d.text + digits(64) + utf8(s.zero + 7) + "e" + number(after + 1);
+                            answer = "0." + digits(zeros) + d.text + digits(64) + utf8(s.zero + 7) + "e" +
+                                     number(after + 1);
                         else if (kind == run::past_kept)
                             answer = number(9007199254740993) + digits(kept_digits - 16 + zeros) + d.text + digits(64) +
                                      "e-" + number(kept_digits - 16 + after);
@@ -320,10 +274,9 @@ TEST(NumberPieces, DetailsInsideBlockRunsDecideTheAnswer)
 // ASCII and beyond it, whole and cut.
 TEST(NumberPieces, RandomAnswersReadAsTheWholeAnswer)
 {
-    const std::string_view parts[] = {
-        "0",      "1",      "5",          "9",    ".",    "e",        "E", "-",      "+",           "_",
-        " ",      "\t",     "i",          "n",    "f",    "a",        "t", "y",      "\u0663",      "\u0660",
-        "\u00a0", "\u0967", "\U0001D7CF", "\xd9", "\xff", "\xe0\xa5", "x", "\u0301", "000000000000"};
+    const std::string_view parts[] = {"0", "1", "5", "9", ".", "e", "E", "-", "+", "_", " ", "\t", "i", "n", "f", "a",
+                                      "t", "y", "\u0663", "\u0660", "\u00a0", "\u0967", "\U0001D7CF", "\xd9", "\xff",
+                                      "\xe0\xa5", "x", "\u0301", "000000000000"};
     std::mt19937 random(22);
     for (int i = 0; i < 4000; ++i) {
         std::string answer;

@@ -122,28 +122,10 @@ constexpr struct {
     char32_t c;
     const char* name;
 } character_names[] = {
-    {0x00, "Nul"},
-    {0x01, "Control0001"},
-    {0x05, "Control0005"},
-    {0x08, "Control0008"},
-    {'\t', "Tab"},
-    {'\n', "Lf"},
-    {'\v', "Vt"},
-    {'\f', "Ff"},
-    {'\r', "Cr"},
-    {0x0E, "Control000E"},
-    {0x1C, "Control001C"},
-    {' ', "Space"},
-    {'(', "LeftParenthesis"},
-    {')', "RightParenthesis"},
-    {'+', "Plus"},
-    {',', "Comma"},
-    {'-', "Minus"},
-    {'.', "Point"},
-    {'/', "Slash"},
-    {':', "Colon"},
-    {'_', "Underscore"},
-    {0x7F, "Control007F"},
+    {0x00, "Nul"}, {0x01, "Control0001"}, {0x05, "Control0005"}, {0x08, "Control0008"}, {'\t', "Tab"}, {'\n', "Lf"},
+    {'\v', "Vt"}, {'\f', "Ff"}, {'\r', "Cr"}, {0x0E, "Control000E"}, {0x1C, "Control001C"}, {' ', "Space"},
+    {'(', "LeftParenthesis"}, {')', "RightParenthesis"}, {'+', "Plus"}, {',', "Comma"}, {'-', "Minus"},
+    {'.', "Point"}, {'/', "Slash"}, {':', "Colon"}, {'_', "Underscore"}, {0x7F, "Control007F"},
     {0x0085, "Control0085"},
     {0x00A0, "NoBreakSpace"},
     {0x00B2, "SuperscriptTwo"},
@@ -259,125 +241,106 @@ TEST_P(TypedText, ReadsAsShown)
 
 const std::optional<std::string> unreadable;
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, TypedText,
-    testing::Values(
-        typed_case{"4", "4.0"}, typed_case{"007", "7.0"}, typed_case{"2.5", "2.5"}, typed_case{"-3", "-3.0"},
-        typed_case{"-0", "-0.0"}, typed_case{"0", "0.0"}, typed_case{"0.1", "0.1"}, typed_case{"0.0001", "0.0001"},
-        typed_case{"0.00001", "1e-05"},  // few decimals, shown in scientific form
-        typed_case{"2e-5", "2e-05"}, typed_case{"1e15", "1000000000000000.0"}, typed_case{"1e16", "1e+16"},
-        typed_case{"1.5e300", "1.5e+300"}, typed_case{"123456789012345678", "1.2345678901234568e+17"},
-        typed_case{"9007199254740993", "9007199254740992.0"},  // 16 digits: read_decimal on the fast path, ties to even
-        typed_case{"1_000", "1000.0"}, typed_case{"  12  ", "12.0"},  // the fast path only after trimming
-        typed_case{"1e999", "inf"},  // out of range for read_decimal: the stages decide
-        typed_case{"-Infinity", "-inf"}, typed_case{"-nan", "nan"}, typed_case{"\u0663", "3.0"},
-        typed_case{"5.", "5.0"}, typed_case{".5", "0.5"}, typed_case{"+.5", "0.5"}, typed_case{"1.e5", "100000.0"},
-        typed_case{"1E5", "100000.0"}, typed_case{"1e-0", "1.0"}, typed_case{"INFINITY", "inf"},
-        typed_case{"+nan", "nan"}, typed_case{"inf", "inf"}, typed_case{"NaN", "nan"}, typed_case{"\t7\t", "7.0"},
-        typed_case{"1_0.5_5", "10.55"}, typed_case{"1e1_0", "10000000000.0"},
-        typed_case{"0.000123", "0.000123"},                      // few decimals, shown in fixed form below 0.001
-        typed_case{"1234567890123456.7", "1234567890123456.8"},  // 17 digits: the general display path, fixed form
-        typed_case{"-1e-7", "-1e-07"},    // below a millionth: the general display path, scientific form
-        typed_case{"1.5e-6", "1.5e-06"},  // not a whole number of millionths: the general display path
-        typed_case{"1e100", "1e+100"}, typed_case{"1.7976931348623157e308", "1.7976931348623157e+308"},
-        typed_case{"5e-324", "5e-324"},  // the least subnormal: one digit, a three-digit exponent
-        typed_case{"\n\v\f\r 8 \r\f\v\n", "8.0"}),
-    spelled);
+INSTANTIATE_TEST_SUITE_P(Examples, TypedText, testing::Values(
+    typed_case{"4", "4.0"}, typed_case{"007", "7.0"}, typed_case{"2.5", "2.5"}, typed_case{"-3", "-3.0"},
+    typed_case{"-0", "-0.0"}, typed_case{"0", "0.0"}, typed_case{"0.1", "0.1"}, typed_case{"0.0001", "0.0001"},
+    typed_case{"0.00001", "1e-05"},  // few decimals, shown in scientific form
+    typed_case{"2e-5", "2e-05"}, typed_case{"1e15", "1000000000000000.0"},
+    typed_case{"1e16", "1e+16"}, typed_case{"1.5e300", "1.5e+300"},
+    typed_case{"123456789012345678", "1.2345678901234568e+17"},
+    typed_case{"9007199254740993", "9007199254740992.0"},  // 16 digits: read_decimal on the fast path, ties to even
+    typed_case{"1_000", "1000.0"},
+    typed_case{"  12  ", "12.0"},  // the fast path only after trimming
+    typed_case{"1e999", "inf"},    // out of range for read_decimal: the stages decide
+    typed_case{"-Infinity", "-inf"},
+    typed_case{"-nan", "nan"}, typed_case{"\u0663", "3.0"},
+    typed_case{"5.", "5.0"}, typed_case{".5", "0.5"}, typed_case{"+.5", "0.5"}, typed_case{"1.e5", "100000.0"},
+    typed_case{"1E5", "100000.0"}, typed_case{"1e-0", "1.0"}, typed_case{"INFINITY", "inf"},
+    typed_case{"+nan", "nan"}, typed_case{"inf", "inf"}, typed_case{"NaN", "nan"}, typed_case{"\t7\t", "7.0"},
+    typed_case{"1_0.5_5", "10.55"}, typed_case{"1e1_0", "10000000000.0"},
+    typed_case{"0.000123", "0.000123"},                      // few decimals, shown in fixed form below 0.001
+    typed_case{"1234567890123456.7", "1234567890123456.8"},  // 17 digits: the general display path, fixed form
+    typed_case{"-1e-7", "-1e-07"},    // below a millionth: the general display path, scientific form
+    typed_case{"1.5e-6", "1.5e-06"},  // not a whole number of millionths: the general display path
+    typed_case{"1e100", "1e+100"}, typed_case{"1.7976931348623157e308", "1.7976931348623157e+308"},
+    typed_case{"5e-324", "5e-324"},  // the least subnormal: one digit, a three-digit exponent
+    typed_case{"\n\v\f\r 8 \r\f\v\n", "8.0"}), spelled);
 
-INSTANTIATE_TEST_SUITE_P(
-    OutOfRange, TypedText,
-    testing::Values(
-        typed_case{"-1e-999", "-0.0"}, typed_case{"1e-999", "0.0"}, typed_case{"-1e999", "-inf"},
-        typed_case{"1e0000000000000000000005", "100000.0"},  // leading zeros of an exponent count for nothing
-        typed_case{"1e-99999999999999999999", "0.0"},        // an exponent held at its limit
-        typed_case{"-1e99999999999999999999", "-inf"}, typed_case{"0e99999999999999999999", "0.0"},
-        typed_case{"0.0000000000000000000001e330", "1e+308"},  // the leading digit's exponent, 309: read_decimal rounds
-        typed_case{"1000e-326", "1e-323"},                     // -322, in range, though the written exponent is not
-        typed_case{"2.4703282292062327e-324", "0.0"},          // just under half the least subnormal
-        typed_case{"2.4703282292062328e-324", "5e-324"},
-        typed_case{"1.7976931348623158e308", "1.7976931348623157e+308"}, typed_case{"1.7976931348623159e308", "inf"},
-        typed_case{cat({"1", std::string(400, '0')}), "inf"},
-        typed_case{cat({"0.", std::string(400, '0'), "1"}), "0.0"},  // leading exponent -400: zero without rounding
-        typed_case{cat({"-0.", std::string(400, '0'), "1e100"}), "-1e-301"},  // leading zeros offset the exponent
-        typed_case{cat({std::string(400, '0'), "1e-400"}), "0.0"}),
-    spelled);
+INSTANTIATE_TEST_SUITE_P(OutOfRange, TypedText, testing::Values(
+    typed_case{"-1e-999", "-0.0"}, typed_case{"1e-999", "0.0"}, typed_case{"-1e999", "-inf"},
+    typed_case{"1e0000000000000000000005", "100000.0"},  // leading zeros of an exponent count for nothing
+    typed_case{"1e-99999999999999999999", "0.0"},        // an exponent held at its limit
+    typed_case{"-1e99999999999999999999", "-inf"}, typed_case{"0e99999999999999999999", "0.0"},
+    typed_case{"0.0000000000000000000001e330", "1e+308"},  // the leading digit's exponent, 309: read_decimal rounds
+    typed_case{"1000e-326", "1e-323"},                     // -322, in range, though the written exponent is not
+    typed_case{"2.4703282292062327e-324", "0.0"},          // just under half the least subnormal
+    typed_case{"2.4703282292062328e-324", "5e-324"},
+    typed_case{"1.7976931348623158e308", "1.7976931348623157e+308"},
+    typed_case{"1.7976931348623159e308", "inf"},
+    typed_case{cat({"1", std::string(400, '0')}), "inf"},
+    typed_case{cat({"0.", std::string(400, '0'), "1"}), "0.0"},  // leading exponent -400: zero without rounding
+    typed_case{cat({"-0.", std::string(400, '0'), "1e100"}), "-1e-301"},  // leading zeros offset the exponent
+    typed_case{cat({std::string(400, '0'), "1e-400"}), "0.0"}), spelled);
 
-INSTANTIATE_TEST_SUITE_P(
-    Unicode, TypedText,
-    testing::Values(
-        typed_case{"\u00a012\u00a0", "12.0"}, typed_case{"\u300012\u3000", "12.0"},
-        typed_case{"\u2028\u2029\u0085 5 \u2003", "5.0"}, typed_case{"\u0661_\u0662", "12.0"},
-        typed_case{"\uff11\uff15", "15.0"}, typed_case{"1e\u0663", "1000.0"},
-        typed_case{"\u0661.\u0665e-\u0661", "0.15"}, typed_case{"\U0001D7CF\U0001D7D8", "10.0"},
-        typed_case{"\u0966\u0967", "1.0"},
-        typed_case{"\x1c"
-                   "12\x1c",
-                   unreadable},
-        typed_case{"\u00b2", unreadable}, typed_case{"\u00bd", unreadable}, typed_case{"1\u00a0000", unreadable},
-        typed_case{"\uff0d1", unreadable}, typed_case{"\u0661,\u0662", unreadable}, typed_case{"１２ｅ", unreadable},
-        typed_case{"\u0661\u06f2\u0663\u0664", "1234.0"},  // two scripts: the copying loop of one stops at the other
-        typed_case{"\u0660\u0669\u0669", "99.0"},          // a run of one script's digits, copied by the tight loop
-        typed_case{"1\u0662\u0663\u2003", "123.0"},
-        typed_case{std::string("1\0\x05"
-                               "\u00a0",
-                               5),
-                   unreadable},  // NUL and a control byte are no digit of a script
-        typed_case{std::string("\u0661\0\x01", 4), unreadable}, typed_case{std::string("\u09e6\0\x01", 5), unreadable},
-        typed_case{"\u0661\xd9", unreadable},  // a sequence cut short in the tight loop
-        typed_case{"\u0661\xd9\xaa", unreadable},
-        // After a two-byte digit, two-byte characters that are no digit of its
-        // script: the lead byte of its digits with a second byte outside theirs,
-        // or another lead byte with a second byte of a digit. Taken for digits,
-        // they would map to a space, a point, an e or a digit.
-        typed_case{"\u0661\u0650", unreadable},        // D9 90: a space, 16 below digit zero's D9 A0
-        typed_case{"\u0661\u065e\u0665", unreadable},  // D9 9E: a point, 2 below
-        typed_case{"\u0661\u0621", unreadable},        // D8 A1: the second byte of digit one
-        typed_case{"\u07c1\u07c2", "12.0"},            // NKo digits, DF 80 to DF 89
-        typed_case{"\u07c1\u07f5\u07c2", unreadable},  // DF B5: an e, 53 above digit zero's DF 80
-        typed_case{"\u07c1\u00c2", unreadable}),
-    spelled);  // C3 82: the second byte of digit two
+INSTANTIATE_TEST_SUITE_P(Unicode, TypedText, testing::Values(
+    typed_case{"\u00a012\u00a0", "12.0"}, typed_case{"\u300012\u3000", "12.0"},
+    typed_case{"\u2028\u2029\u0085 5 \u2003", "5.0"}, typed_case{"\u0661_\u0662", "12.0"},
+    typed_case{"\uff11\uff15", "15.0"}, typed_case{"1e\u0663", "1000.0"}, typed_case{"\u0661.\u0665e-\u0661", "0.15"},
+    typed_case{"\U0001D7CF\U0001D7D8", "10.0"}, typed_case{"\u0966\u0967", "1.0"},
+    typed_case{"\x1c" "12\x1c", unreadable}, typed_case{"\u00b2", unreadable}, typed_case{"\u00bd", unreadable},
+    typed_case{"1\u00a0000", unreadable}, typed_case{"\uff0d1", unreadable}, typed_case{"\u0661,\u0662", unreadable},
+    typed_case{"１２ｅ", unreadable},
+    typed_case{"\u0661\u06f2\u0663\u0664", "1234.0"},  // two scripts: the copying loop of one stops at the other
+    typed_case{"\u0660\u0669\u0669", "99.0"},           // a run of one script's digits, copied by the tight loop
+    typed_case{"1\u0662\u0663\u2003", "123.0"},
+    typed_case{std::string("1\0\x05" "\u00a0", 5), unreadable},  // NUL and a control byte are no digit of a script
+    typed_case{std::string("\u0661\0\x01", 4), unreadable}, typed_case{std::string("\u09e6\0\x01", 5), unreadable},
+    typed_case{"\u0661\xd9", unreadable},      // a sequence cut short in the tight loop
+    typed_case{"\u0661\xd9\xaa", unreadable},
+    // After a two-byte digit, two-byte characters that are no digit of its
+    // script: the lead byte of its digits with a second byte outside theirs,
+    // or another lead byte with a second byte of a digit. Taken for digits,
+    // they would map to a space, a point, an e or a digit.
+    typed_case{"\u0661\u0650", unreadable},           // D9 90: a space, 16 below digit zero's D9 A0
+    typed_case{"\u0661\u065e\u0665", unreadable},     // D9 9E: a point, 2 below
+    typed_case{"\u0661\u0621", unreadable},           // D8 A1: the second byte of digit one
+    typed_case{"\u07c1\u07c2", "12.0"},               // NKo digits, DF 80 to DF 89
+    typed_case{"\u07c1\u07f5\u07c2", unreadable},     // DF B5: an e, 53 above digit zero's DF 80
+    typed_case{"\u07c1\u00c2", unreadable}), spelled); // C3 82: the second byte of digit two
 
-INSTANTIATE_TEST_SUITE_P(
-    UnreadableText, TypedText,
-    testing::Values(typed_case{"", unreadable}, typed_case{"   ", unreadable}, typed_case{"abc", unreadable},
-                    typed_case{"1,5", unreadable}, typed_case{"0x10", unreadable}, typed_case{"1e", unreadable},
-                    typed_case{"1e+", unreadable}, typed_case{".", unreadable}, typed_case{"1 000", unreadable},
-                    typed_case{"--5", unreadable}, typed_case{"+-5", unreadable}, typed_case{"infin", unreadable},
-                    typed_case{"nan1", unreadable}, typed_case{"nan(1)", unreadable}, typed_case{"1.5.5", unreadable},
-                    typed_case{"e5", unreadable}, typed_case{"1e5.0", unreadable}, typed_case{".e5", unreadable},
-                    typed_case{std::string("1\0", 2), unreadable}, typed_case{std::string("\0", 1), unreadable},
-                    typed_case{"+", unreadable}, typed_case{"-", unreadable}, typed_case{"- 5", unreadable},
-                    typed_case{"5-", unreadable}, typed_case{"1e5e5", unreadable}, typed_case{"infinityy", unreadable},
-                    typed_case{"\x7f"
-                               "1",
-                               unreadable},
-                    typed_case{"1\x01", unreadable}),
-    spelled);
+INSTANTIATE_TEST_SUITE_P(UnreadableText, TypedText, testing::Values(
+    typed_case{"", unreadable}, typed_case{"   ", unreadable}, typed_case{"abc", unreadable},
+    typed_case{"1,5", unreadable}, typed_case{"0x10", unreadable}, typed_case{"1e", unreadable},
+    typed_case{"1e+", unreadable}, typed_case{".", unreadable}, typed_case{"1 000", unreadable},
+    typed_case{"--5", unreadable}, typed_case{"+-5", unreadable}, typed_case{"infin", unreadable},
+    typed_case{"nan1", unreadable}, typed_case{"nan(1)", unreadable}, typed_case{"1.5.5", unreadable},
+    typed_case{"e5", unreadable}, typed_case{"1e5.0", unreadable}, typed_case{".e5", unreadable},
+    typed_case{std::string("1\0", 2), unreadable}, typed_case{std::string("\0", 1), unreadable},
+    typed_case{"+", unreadable}, typed_case{"-", unreadable}, typed_case{"- 5", unreadable},
+    typed_case{"5-", unreadable}, typed_case{"1e5e5", unreadable}, typed_case{"infinityy", unreadable},
+    typed_case{"\x7f" "1", unreadable}, typed_case{"1\x01", unreadable}), spelled);
 
 // The characters on either side of the ASCII digits, '/' and ':', are no
 // digits anywhere in a number: in the fast path's short and long forms, in
 // the integer part, the fraction and the exponent, at an underscore, after
 // a non-ASCII digit, and after runs of digits that fill a block of the
 // scanner (32 bytes) or stop short of it.
-INSTANTIATE_TEST_SUITE_P(
-    JustOutsideTheDigits, TypedText,
-    testing::Values(typed_case{"/", unreadable}, typed_case{":", unreadable}, typed_case{"/1", unreadable},
-                    typed_case{":1", unreadable}, typed_case{"1/", unreadable}, typed_case{"1:", unreadable},
-                    typed_case{"1/2", unreadable}, typed_case{"1:2", unreadable}, typed_case{"-1:", unreadable},
-                    typed_case{"1234567890123456/", unreadable}, typed_case{"1234567890123456:", unreadable},
-                    typed_case{"1.5/", unreadable}, typed_case{"1.5:", unreadable}, typed_case{"1./", unreadable},
-                    typed_case{".:", unreadable}, typed_case{"1.2:5", unreadable}, typed_case{"1e/", unreadable},
-                    typed_case{"1e:", unreadable}, typed_case{"1e1/", unreadable}, typed_case{"1e-:", unreadable},
-                    typed_case{"1e+1:", unreadable}, typed_case{"1_/", unreadable}, typed_case{"1_:", unreadable},
-                    typed_case{"/_1", unreadable}, typed_case{"1:_2", unreadable}, typed_case{"1_2:", unreadable},
-                    typed_case{"\u0661:", unreadable}, typed_case{"\u0661/\u0662", unreadable},
-                    typed_case{" 1: ", unreadable}, typed_case{cat({std::string(31, '1'), ":"}), unreadable},
-                    typed_case{cat({std::string(32, '1'), ":"}), unreadable},
-                    typed_case{cat({std::string(33, '1'), "/"}), unreadable},
-                    typed_case{cat({std::string(64, '1'), "/"}), unreadable},
-                    typed_case{cat({"0.", std::string(32, '1'), ":"}), unreadable},
-                    typed_case{cat({"1e", std::string(32, '0'), ":"}), unreadable}),
-    spelled);
+INSTANTIATE_TEST_SUITE_P(JustOutsideTheDigits, TypedText, testing::Values(
+    typed_case{"/", unreadable}, typed_case{":", unreadable}, typed_case{"/1", unreadable},
+    typed_case{":1", unreadable}, typed_case{"1/", unreadable}, typed_case{"1:", unreadable},
+    typed_case{"1/2", unreadable}, typed_case{"1:2", unreadable}, typed_case{"-1:", unreadable},
+    typed_case{"1234567890123456/", unreadable}, typed_case{"1234567890123456:", unreadable},
+    typed_case{"1.5/", unreadable}, typed_case{"1.5:", unreadable}, typed_case{"1./", unreadable},
+    typed_case{".:", unreadable}, typed_case{"1.2:5", unreadable},
+    typed_case{"1e/", unreadable}, typed_case{"1e:", unreadable}, typed_case{"1e1/", unreadable},
+    typed_case{"1e-:", unreadable}, typed_case{"1e+1:", unreadable},
+    typed_case{"1_/", unreadable}, typed_case{"1_:", unreadable}, typed_case{"/_1", unreadable},
+    typed_case{"1:_2", unreadable}, typed_case{"1_2:", unreadable}, typed_case{"\u0661:", unreadable},
+    typed_case{"\u0661/\u0662", unreadable}, typed_case{" 1: ", unreadable},
+    typed_case{cat({std::string(31, '1'), ":"}), unreadable}, typed_case{cat({std::string(32, '1'), ":"}), unreadable},
+    typed_case{cat({std::string(33, '1'), "/"}), unreadable}, typed_case{cat({std::string(64, '1'), "/"}), unreadable},
+    typed_case{cat({"0.", std::string(32, '1'), ":"}), unreadable},
+    typed_case{cat({"1e", std::string(32, '0'), ":"}), unreadable}), spelled);
 
 // Runs of spaces that end one or two bytes before, at, and one or two
 // bytes after one and two blocks of the space scanner (32 bytes), before
@@ -396,10 +359,7 @@ std::vector<typed_case> spaces_at_block_edges()
             cases.push_back({cat({spaces, "7"}), "7.0"});
             cases.push_back({cat({"7", spaces}), "7.0"});
             cases.push_back({cat({no_break, "7", no_break}), "7.0"});
-            cases.push_back({cat({spaces,
-                                  "\x08"
-                                  "7"}),
-                             unreadable});
+            cases.push_back({cat({spaces, "\x08" "7"}), unreadable});
             cases.push_back({cat({"7\x0e", spaces}), unreadable});
         }
     }
@@ -408,44 +368,36 @@ std::vector<typed_case> spaces_at_block_edges()
 
 INSTANTIATE_TEST_SUITE_P(SpacesAtBlockEdges, TypedText, testing::ValuesIn(spaces_at_block_edges()), spelled);
 
-INSTANTIATE_TEST_SUITE_P(
-    Underscores, TypedText,
-    testing::Values(typed_case{"_1", unreadable}, typed_case{"1_", unreadable}, typed_case{"1__0", unreadable},
-                    typed_case{"1_.5", unreadable}, typed_case{"1._5", unreadable}, typed_case{"-_1", unreadable},
-                    typed_case{"_-1", unreadable}, typed_case{"1_e5", unreadable}, typed_case{"1e_5", unreadable},
-                    typed_case{"1e-_5", unreadable}, typed_case{"1 _0", unreadable}, typed_case{"1_ 0", unreadable},
-                    typed_case{"_", unreadable}, typed_case{"inf_", unreadable}, typed_case{" _1 ", unreadable},
-                    typed_case{"1_2_3.4_5e1_0", "1234500000000.0"}, typed_case{"\u00a01_0\u00a0", "10.0"}),
-    spelled);
+INSTANTIATE_TEST_SUITE_P(Underscores, TypedText, testing::Values(
+    typed_case{"_1", unreadable}, typed_case{"1_", unreadable}, typed_case{"1__0", unreadable},
+    typed_case{"1_.5", unreadable}, typed_case{"1._5", unreadable}, typed_case{"-_1", unreadable},
+    typed_case{"_-1", unreadable}, typed_case{"1_e5", unreadable}, typed_case{"1e_5", unreadable},
+    typed_case{"1e-_5", unreadable}, typed_case{"1 _0", unreadable}, typed_case{"1_ 0", unreadable},
+    typed_case{"_", unreadable}, typed_case{"inf_", unreadable}, typed_case{" _1 ", unreadable},
+    typed_case{"1_2_3.4_5e1_0", "1234500000000.0"}, typed_case{"\u00a01_0\u00a0", "10.0"}), spelled);
 
-INSTANTIATE_TEST_SUITE_P(
-    InvalidUtf8, TypedText,
-    testing::Values(typed_case{"1\x80", unreadable}, typed_case{"\xc0\xb1", unreadable},
-                    typed_case{"\xe0\x80\xb1", unreadable},
-                    typed_case{"\xed\xa0\x80"
-                               "1",
-                               unreadable},
-                    typed_case{"1\xe2\x82", unreadable}, typed_case{"\xf4\x90\x80\x80", unreadable},
-                    typed_case{"\xf5\x80\x80\x80", unreadable}, typed_case{"\xd9", unreadable},
-                    typed_case{"\xd9\xa3\xa3", unreadable}, typed_case{"\xff", unreadable},
-                    // ARABIC-INDIC DIGIT THREE, overlong in three bytes.
-                    typed_case{"\xe0\x99\xa3", unreadable},
-                    // Faults in the third or fourth byte. Each bad byte has the low six bits
-                    // of a digit's last byte: read without its check, the sequence would be
-                    // DEVANAGARI DIGIT ONE (E0 A5 A7), FULLWIDTH DIGIT ONE (EF BC 91) or
-                    // MATHEMATICAL BOLD DIGIT ONE (F0 9D 9F 8F).
-                    typed_case{"\xe0\xa5g", unreadable},     // third byte ASCII
-                    typed_case{"\xe0\xa5\xe7", unreadable},  // third byte a lead byte
-                    typed_case{"\xef\xbcQ", unreadable},
-                    typed_case{"1\xe0\xa5", unreadable},         // cut short after two of three bytes
-                    typed_case{"\xf0\x9d_\x8f", unreadable},     // third byte of four ASCII
-                    typed_case{"\xf0\x9d\x9fO", unreadable},     // fourth byte ASCII
-                    typed_case{"\xf0\x9d\x9f\xcf", unreadable},  // fourth byte a lead byte
-                    typed_case{"1\xf0\x9d\x9f", unreadable},     // cut short after three of four bytes
-                    typed_case{"\xf0\x80\x99\xa3", unreadable},  // ARABIC-INDIC DIGIT THREE, overlong in four bytes
-                    typed_case{"\xed\xbf\xbf", unreadable},      // the last surrogate, U+DFFF
-                    typed_case{"\xf4\x90\x80\xb1", unreadable}),
-    spelled);  // above U+10FFFF, with a digit's last byte
+INSTANTIATE_TEST_SUITE_P(InvalidUtf8, TypedText, testing::Values(
+    typed_case{"1\x80", unreadable}, typed_case{"\xc0\xb1", unreadable}, typed_case{"\xe0\x80\xb1", unreadable},
+    typed_case{"\xed\xa0\x80" "1", unreadable}, typed_case{"1\xe2\x82", unreadable},
+    typed_case{"\xf4\x90\x80\x80", unreadable}, typed_case{"\xf5\x80\x80\x80", unreadable},
+    typed_case{"\xd9", unreadable}, typed_case{"\xd9\xa3\xa3", unreadable}, typed_case{"\xff", unreadable},
+    // ARABIC-INDIC DIGIT THREE, overlong in three bytes.
+    typed_case{"\xe0\x99\xa3", unreadable},
+    // Faults in the third or fourth byte. Each bad byte has the low six bits
+    // of a digit's last byte: read without its check, the sequence would be
+    // DEVANAGARI DIGIT ONE (E0 A5 A7), FULLWIDTH DIGIT ONE (EF BC 91) or
+    // MATHEMATICAL BOLD DIGIT ONE (F0 9D 9F 8F).
+    typed_case{"\xe0\xa5g", unreadable},        // third byte ASCII
+    typed_case{"\xe0\xa5\xe7", unreadable},     // third byte a lead byte
+    typed_case{"\xef\xbcQ", unreadable},
+    typed_case{"1\xe0\xa5", unreadable},        // cut short after two of three bytes
+    typed_case{"\xf0\x9d_\x8f", unreadable},    // third byte of four ASCII
+    typed_case{"\xf0\x9d\x9fO", unreadable},    // fourth byte ASCII
+    typed_case{"\xf0\x9d\x9f\xcf", unreadable}, // fourth byte a lead byte
+    typed_case{"1\xf0\x9d\x9f", unreadable},    // cut short after three of four bytes
+    typed_case{"\xf0\x80\x99\xa3", unreadable}, // ARABIC-INDIC DIGIT THREE, overlong in four bytes
+    typed_case{"\xed\xbf\xbf", unreadable},     // the last surrogate, U+DFFF
+    typed_case{"\xf4\x90\x80\xb1", unreadable}), spelled);  // above U+10FFFF, with a digit's last byte
 
 // An unreadable answer fails with the quote of the answer as typed, before
 // the reader trims, maps digits or drops underscores (quote_test tests the
@@ -588,8 +540,7 @@ TEST(NumberText, ShortDecimalsDisplayTheirShortestDigits)
         }
         ASSERT_EQ(display_form(value), fixed) << text;
     }
-    for (int branch = 0; branch < branches; ++branch)
-        EXPECT_GT(reached[branch], 0) << "branch " << branch << " never ran";
+    for (int branch = 0; branch < branches; ++branch) EXPECT_GT(reached[branch], 0) << "branch " << branch << " never ran";
 }
 
 TEST(NumberText, DisplayLayoutAtItsBoundaries)
@@ -598,22 +549,14 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
         double value;
         const char* display;
     } cases[] = {
-        {0.0001, "0.0001"},
-        {0.00009999999999999999, "9.999999999999999e-05"},
-        {9999999999999998.0, "9999999999999998.0"},
-        {1e16, "1e+16"},
-        {1.5e-300, "1.5e-300"},
-        {-2.5e-7, "-2.5e-07"},
-        {1e100, "1e+100"},
-        {123.456, "123.456"},
-        {-0.0, "-0.0"},
-        {NAN, "nan"},
-        {-NAN, "nan"},
-        {-HUGE_VAL, "-inf"},
-        {4.9406564584124654e-324, "5e-324"},
-        {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
-        {1e21, "1e+21"},
-        {100.0, "100.0"},
+        {0.0001, "0.0001"},           {0.00009999999999999999, "9.999999999999999e-05"},
+        {9999999999999998.0, "9999999999999998.0"}, {1e16, "1e+16"},
+        {1.5e-300, "1.5e-300"},       {-2.5e-7, "-2.5e-07"},
+        {1e100, "1e+100"},            {123.456, "123.456"},
+        {-0.0, "-0.0"},               {NAN, "nan"},
+        {-NAN, "nan"},                {-HUGE_VAL, "-inf"},
+        {4.9406564584124654e-324, "5e-324"}, {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
+        {1e21, "1e+21"},              {100.0, "100.0"},
         {0.30000000000000004, "0.30000000000000004"},
     };
     for (const auto& c : cases) {
@@ -650,10 +593,10 @@ TEST(NumberText, RoundsLikeStrtod)
         std::string mantissa = text.substr(0, e), exponent = text.substr(e);
         mantissa.erase(mantissa.find_last_not_of('0') + 1);
         switch (i % 4) {
-        case 0: break;                                                                               // exactly halfway
-        case 1: mantissa += "000000000000000000001"; break;                                          // just above
+        case 0: break;                                            // exactly halfway
+        case 1: mantissa += "000000000000000000001"; break;       // just above
         case 2: mantissa.resize(std::min<std::size_t>(mantissa.size(), 18 + random() % 40)); break;  // just below
-        case 3: mantissa = mantissa.substr(0, 2 + random() % 25); break;                             // short
+        case 3: mantissa = mantissa.substr(0, 2 + random() % 25); break;  // short
         }
         text = mantissa + exponent;
         const double expected = std::strtod(text.c_str(), nullptr);
@@ -667,8 +610,8 @@ TEST(NumberText, RoundsLikeStrtod)
 TEST(NumberText, ReadsTheReferenceCorpus)
 {
     const std::string dir = QUIZ_CORPUS_DIR "/";
-    const char* files[] = {"exhaustive-float16.txt", "freetype-2-7.txt",    "google-wuffs.txt",
-                           "lemire-fast-float.txt",  "more-test-cases.txt", "tencent-rapidjson.txt"};
+    const char* files[] = {"exhaustive-float16.txt", "freetype-2-7.txt", "google-wuffs.txt",
+                           "lemire-fast-float.txt", "more-test-cases.txt", "tencent-rapidjson.txt"};
     for (const char* name : files) {
         std::ifstream in(dir + name);
         ASSERT_TRUE(in.is_open()) << "cannot open " << dir << name;
