@@ -181,9 +181,12 @@ TEST(NumberPieces, DetailsInsideBlockRunsDecideTheAnswer)
     };
     const script scripts[] = {
         {U'0', {U'/', U':'}},
-        {0x0660, {0x065F, 0x066A}},  // Arabic-Indic: ARABIC WAVY HAMZA BELOW, ARABIC PERCENT SIGN
-        {0x06F0, {0x06EF, 0x06FA}},  // Extended Arabic-Indic
-        {0x07C0, {0x07CA}},          // NKo: DF 80 is the least second byte, so nothing before it
+        // Arabic-Indic: ARABIC WAVY HAMZA BELOW, ARABIC PERCENT SIGN, and
+        // ARABIC FATHA WITH TWO DOTS, two below digit zero, which would map
+        // to a point.
+        {0x0660, {0x065F, 0x066A, 0x065E}},
+        {0x06F0, {0x06EF, 0x06FA, 0x06EE}},  // Extended Arabic-Indic
+        {0x07C0, {0x07CA, 0x07F5}},          // NKo: DF 80 is the least second byte; DF B5 would map to an e
     };
     const auto utf8 = [](char32_t cp) {
         std::string out;
