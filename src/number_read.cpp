@@ -7,37 +7,41 @@
 //                   decimal digits the ASCII digit of their value; any other
 //                   non-ASCII character, or invalid UTF-8, is unreadable
 //                   (map_piece);
-//   2. underscores  each must stand between two ASCII digits, and goes;
-//   3. trim         spaces, tabs, LF, VT, FF and CR may stand at both ends;
+//   2. underscores  each must stand between two ASCII digits, and goes
+//                   (take_digits, as it reads a run of digits);
+//   3. trim         spaces, tabs, LF, VT, FF and CR may stand at both ends
+//                   and nowhere else;
 //   4. match        what is left must be a number or a special value
-//                   (stages 2 to 4 are match_piece, which hands a
+//                   (match_piece, for stages 2 to 4, which hands a
 //                   matched_number to the last stage);
 //   5. value        the matched_number becomes the double, correctly
 //                   rounded, without another look at the text (value_of).
-// Every stage reads its input as it comes, piece by piece, and keeps all it
-// needs between pieces in a number_reader of a fixed size: a character cut
-// by a piece's end, the last script's digits, the part of the syntax it has
-// come to, the counts of digits and the first kept_digits significant
-// ones. A whole answer is one piece. The quiz hands an answer too long to
-// hold whole to read_number_piece as it comes, and that reads it with the
-// same stages. Stage 1 writes ASCII, to a buffer on the stack a part at a
-// time; a part that is ASCII already, which the mapping would leave as it
-// is, goes to the match where it stands.
+// Each stage is written once, and reads its input as it comes, piece by
+// piece: all it keeps between pieces is in a number_reader of a fixed size
+// (a character cut by a piece's end, the last script's digits, the part of
+// the syntax come to, the counts of digits and the first kept_digits
+// significant ones). A whole answer is one piece (read_number); an answer
+// too long for the quiz to hold whole is the same stages resumed over each
+// next piece (read_number_piece, finish_number). The match reads ASCII
+// where it stands, since the mapping would leave it as it is; from a byte
+// outside ASCII on, the mapping writes a part of the answer as ASCII to a
+// buffer on the stack, and the match reads it there.
 //
-// Runs that change nothing but a count, and runs of what the mapping copies,
-// go a block of 32 bytes at a time, in loops the compiler turns into vector
-// compares: ASCII text in the mapping, runs of a script's two-byte digits;
-// in the match, spaces, zeros before the first significant digit, digits
-// past the kept ones and exponent digits past the limit, with underscores
-// between them.
+// Runs go a block at a time, in loops without branches that fold a
+// block's bytes into one with | or max, which the compiler turns into
+// vector operations: in the mapping, runs of a script's two-byte digits;
+// in the match, runs of spaces, zeros before the first significant digit,
+// digits past the kept ones and exponent digits past their limit, with or
+// without underscores between them; and the check for ASCII.
 //
 // Most answers are plain ASCII numbers, and a fast path reads those without
-// the stages (read_plain), at once or after trimming and mapping a short
-// answer. It is one of the shortcuts that the template parameter
-// `with_shortcuts` switches, which only parse_number_without_shortcuts
-// turns off so that the tests can run every case both ways: the fast path,
-// the digit cache of stage 1 (the last script's digits mapped without the
-// Unicode tables), and the runs taken a block at a time.
+// the stages (read_plain), at once, or after trimming, or after the
+// mapping of a short answer. It is one of the shortcuts that the template
+// parameter `with_shortcuts` switches, which only parse_number_without_-
+// shortcuts turns off so that the tests can run every case both ways: the
+// fast path, ASCII matched where it stands, the digit cache of stage 1 (the
+// last script's digits mapped without the Unicode tables), and the runs
+// taken a block at a time.
 #include "number_text.h"
 
 #include <algorithm>
@@ -71,12 +75,11 @@ bool is_space(char c) { return (c == ' ') | (static_cast<unsigned char>(c - '\t'
 // The size of a block of a run.
 constexpr int block = 32;
 
-// Whether a block is all of one kind of character: loops without branches
-// over its bytes, each folding them into one byte with | or max, which
-// the compiler turns into vector operations (GCC at -O2 and -O3, clang).
-
 bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
+// Whether a block is all of one kind of character: loops without branches
+// over its bytes, each folding them into one byte with | or max, which
+// the compiler turns into vector operations (GCC 12 at -O2 and -O3).
 bool ascii_block(const char* b)
 {
     unsigned char all = 0;

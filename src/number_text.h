@@ -17,17 +17,14 @@
 // point and an optional exponent, or inf / infinity / nan in any case;
 // underscores between digits; non-ASCII decimal digits read by value; ASCII
 // and Unicode white space around the number.
-// It allocates memory in two cases only: to throw (the cause's text), and
-// for an answer of more than mapped_on_stack bytes that holds an underscore
-// or a non-ASCII character, which is mapped to ASCII in a copy of its size.
+// It allocates memory only to throw (the cause's text), and takes no memory
+// in proportion to the answer's length: an answer with a non-ASCII
+// character is mapped to ASCII a part at a time, in a buffer on the stack.
 double parse_number(std::string_view text);
 
-// parse_number for an answer that is not looked at again: the same value or
-// the same failure, but an answer of more than mapped_on_stack bytes is
-// mapped to ASCII over its own bytes, which it leaves changed, so that
-// reading it takes no memory in proportion to its size. It allocates to
-// throw, and for such a long answer with an underscore or a non-ASCII
-// character, the few hundred bytes of its quote, taken before the mapping.
+// parse_number for an answer that is not looked at again, as the quiz reads
+// the number it asks for: the same value or the same failure. It reads the
+// answer where it stands, as parse_number does, and leaves it as it is.
 double parse_number_in_place(std::span<char> text);
 
 // The display form is in fixed notation for decimal exponents from

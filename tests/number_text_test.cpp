@@ -37,8 +37,8 @@ std::string cat(std::initializer_list<std::string_view> parts)
 
 // Both conversions come in two forms: with their shortcuts, as the program
 // uses them, and without, through the general path alone. Every table of
-// cases runs through both. Reading has a third: over the answer's own
-// bytes (parse_number_in_place), as the quiz reads the number it asks for;
+// cases runs through both. Reading has a third: with the answer's own
+// bytes lent (parse_number_in_place), as the quiz reads the number it asks for;
 // and the typed cases a fourth, in pieces (number_in_pieces), as the quiz
 // reads an answer too long to hold whole.
 enum class path { shortcuts, general, in_place };
@@ -61,8 +61,8 @@ double read(std::string_view text, path way = path::shortcuts)
 }
 
 // The text after no-break spaces that take it past mapped_on_stack bytes:
-// the same number, or the same unreadable answer, which the reader maps
-// over its own bytes in place, or in a copy.
+// the same number, or the same unreadable answer, which the reader maps a
+// part at a time.
 std::string past_the_stack(std::string_view text)
 {
     std::string padded;
@@ -462,8 +462,8 @@ TEST(NumberText, SequenceCutShortByTheEndIsNotCompletedFromBeyondIt)
     }
 }
 
-// An answer past mapped_on_stack bytes that needs mapping is mapped over its
-// own bytes by parse_number_in_place; the report of an unreadable one still
+// An answer past mapped_on_stack bytes that needs mapping is mapped a part
+// at a time; the report of an unreadable one read by parse_number_in_place
 // quotes it as it was typed, not as it was mapped.
 TEST(NumberText, InPlaceReportQuotesTheAnswerAsTyped)
 {
