@@ -326,18 +326,23 @@ bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzer
     return value_max < 10 && pairs == 0 && (b[0] != '_' || is_digit(previous));
 }
 
-// A block of digits at p, with or without underscores, where there is one
-// before `end`: the kind that `grouped` says the last block was tried
-// first, and `grouped` set to this block's kind.
+// Whether a block of digits, with or without underscores, stands at p
+// before `end`; if so, how many digits it holds and whether one of them is
+// not 0. It tries first the kind that `grouped` says the last block was,
+// and sets `grouped` to this block's kind.
 bool any_digit_block(const char* p, const char* end, char previous, int& digits, bool& nonzero, bool& grouped)
 {
     if (end - p < block) return false;
+    if (grouped) {
+        if (end - p > block && grouped_digit_block(p, previous, digits, nonzero)) return true;
+        grouped = false;
+        digits = block;
+        return digit_block(p, nonzero);
+    }
     digits = block;
-    if (!grouped && digit_block(p, nonzero)) return true;
+    if (digit_block(p, nonzero)) return true;
     grouped = end - p > block && grouped_digit_block(p, previous, digits, nonzero);
-    if (grouped) return true;
-    digits = block;
-    return digit_block(p, nonzero);
+    return grouped;
 }
 
 // Stages 2 and 4 over a run of digits at p, once `part` is integer,
@@ -544,9 +549,8 @@ struct matched_number {
 };
 
 // Stage 4's end, once the answer has ended: whether what it held is a
-// number or a special value, and then the matched_number. A character
-// still cut is cut short by the answer's end; an underscore at the end has
-// no digit after it.
+// number or a special value, and then the matched_number. An underscore at
+// the end has no digit after it.
 bool finish_match(number_match& r, matched_number& n)
 {
     if (r.unreadable || r.previous == '_') return false;
@@ -751,7 +755,8 @@ bool finish(const number_mapping& mapping, number_match& match, double& value)
     throw quiz_failure(failure_kind::unreadable_number, quote_answer(text));
 }
 
-// The fast path after trimming, on ASCII text without underscores.
+// The fast path after trimming; false for text it does not read, text with
+// an underscore or outside ASCII among it.
 bool read_trimmed_plain(const char* p, const char* end, double& value)
 {
     p = skip_spaces<true>(p, end);
