@@ -303,16 +303,21 @@ bool digit_block(const char* b, bool& nonzero)
     return value_max < 10;
 }
 
-// Whether the block at b is ASCII digits with underscores between them, an
-// underscore at its start standing after `previous`; if so, how many digits
-// it holds and whether one of them is not 0. It looks at the byte after
-// the block too, which must be there: an underscore at the block's end
-// must not have another after it, and a digit there is the next block's
-// to check.
+// Digits with underscores between them go in blocks of twice the size:
+// they take more work a block, and fewer folds of a block into one byte
+// make up for it.
+constexpr int grouped_block = 2 * block;
+
+// Whether the block of grouped_block bytes at b is ASCII digits with
+// underscores between them, an underscore at its start standing after
+// `previous`; if so, how many digits it holds and whether one of them is
+// not 0. It looks at the byte after the block too, which must be there: an
+// underscore at the block's end must not have another after it, and a
+// digit there is the next block's to check.
 bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzero)
 {
     unsigned char value_max = 0, values = 0, underscores = 0, pairs = 0;
-    for (int i = 0; i < block; ++i) {
+    for (int i = 0; i < grouped_block; ++i) {
         const auto underscore = static_cast<unsigned char>(b[i] == '_');
         // An underscore counts as a 0 here.
         const auto value = static_cast<unsigned char>((b[i] - '0') & (underscore - 1));
@@ -321,28 +326,33 @@ bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzer
         underscores = static_cast<unsigned char>(underscores + underscore);
         pairs |= static_cast<unsigned char>(underscore & (b[i + 1] == '_'));
     }
-    digits = block - underscores;
+    digits = grouped_block - underscores;
     nonzero = values != 0;
     return value_max < 10 && pairs == 0 && (b[0] != '_' || is_digit(previous));
 }
 
-// Whether a block of digits, with or without underscores, stands at p
-// before `end`; if so, how many digits it holds and whether one of them is
-// not 0. It tries first the kind that `grouped` says the last block was,
-// and sets `grouped` to this block's kind.
-bool any_digit_block(const char* p, const char* end, char previous, int& digits, bool& nonzero, bool& grouped)
+// Whether a block of digits stands at p before `end`, one of `block` bytes
+// without underscores or one of grouped_block bytes with them; if so, its
+// size, how many digits it holds and whether one of them is not 0. It
+// tries first the kind that `grouped` says the last block was, and sets
+// `grouped` to this block's kind.
+bool any_digit_block(const char* p, const char* end, char previous, int& size, int& digits, bool& nonzero,
+                     bool& grouped)
 {
     if (end - p < block) return false;
-    if (grouped) {
-        if (end - p > block && grouped_digit_block(p, previous, digits, nonzero)) return true;
-        grouped = false;
-        digits = block;
-        return digit_block(p, nonzero);
+    if (!grouped) {
+        size = digits = block;
+        if (digit_block(p, nonzero)) return true;
     }
-    digits = block;
-    if (digit_block(p, nonzero)) return true;
-    grouped = end - p > block && grouped_digit_block(p, previous, digits, nonzero);
-    return grouped;
+    if (end - p > grouped_block && grouped_digit_block(p, previous, digits, nonzero)) {
+        size = grouped_block;
+        grouped = true;
+        return true;
+    }
+    if (!grouped) return false;
+    grouped = false;
+    size = digits = block;
+    return digit_block(p, nonzero);
 }
 
 // Stages 2 and 4 over a run of digits at p, once `part` is integer,
@@ -358,14 +368,14 @@ template <bool with_shortcuts>
 const char* take_digits(number_match& r, const char* p, const char* const end)
 {
     char previous = r.previous;
-    int digits;
+    int size, digits;
     bool nonzero, grouped = false;
     if (r.part == number_part::exponent) {
         std::int64_t exponent = r.exponent;
         while (p != end) {
             if (with_shortcuts && exponent >= exponent_limit / 10 &&
-                any_digit_block(p, end, previous, digits, nonzero, grouped)) {
-                p += block;
+                any_digit_block(p, end, previous, size, digits, nonzero, grouped)) {
+                p += size;
                 previous = p[-1];
                 continue;
             }
@@ -387,11 +397,11 @@ const char* take_digits(number_match& r, const char* p, const char* const end)
         // digits one at a time, and again.
         while (p != end) {
             if (with_shortcuts && (kept == 0 || kept == kept_digits)) {
-                while (any_digit_block(p, end, previous, digits, nonzero, grouped) && (kept != 0 || !nonzero)) {
+                while (any_digit_block(p, end, previous, size, digits, nonzero, grouped) && (kept != 0 || !nonzero)) {
                     if (kept == 0) leading += static_cast<unsigned>(digits);
                     sticky = sticky || nonzero;
                     count += static_cast<unsigned>(digits);
-                    p += block;
+                    p += size;
                     previous = p[-1];
                 }
             }
