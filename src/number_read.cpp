@@ -72,8 +72,10 @@ bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 // The characters trimmed from both ends of an answer: space, and tab to CR.
 bool is_space(char c) { return (c == ' ') | (static_cast<unsigned char>(c - '\t') < 5); }
 
-// The size of a block of a run.
-constexpr int block = 32;
+// The size of a block of a run: 64 bytes, four vector operations of 16
+// bytes before the fold of their results into one byte, which a smaller
+// block would repeat more often.
+constexpr int block = 64;
 
 bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
@@ -147,22 +149,18 @@ char map_code_point(digit_script& script, char32_t cp)
     return static_cast<char>('0' + kind);
 }
 
-// Runs of two-byte digits go in blocks of twice the size, a block's worth
-// of ASCII digits at a time.
-constexpr int two_byte_block = 2 * block;
-
-// The block of two_byte_block bytes at b as block ASCII digits written to
-// out, when it is that many two-byte digits of `script`, which it tells by
+// The block at b as block / 2 ASCII digits written to out, when it is that
+// many two-byte digits of `script`, which it tells by
 // their lead byte and the second byte's distance from that of digit zero;
 // else false, and nothing written. out may be b itself or before it. Out
 // of line, so that the compiler keeps the loop apart and turns it into
 // vector operations.
-[[gnu::noinline]] bool map_two_byte_block(const digit_script& script, const char* b, char* out)
+[[gnu::noinline]] bool map_block(const digit_script& script, const char* b, char* out)
 {
-    char digits[two_byte_block / 2];
+    char digits[block / 2];
     const auto lead = static_cast<unsigned char>(script.lead), trail = static_cast<unsigned char>(script.trail);
     unsigned char other_lead = 0, value_max = 0;
-    for (int i = 0; i < two_byte_block / 2; ++i) {
+    for (int i = 0; i < block / 2; ++i) {
         const auto value = static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i + 1]) - trail);
         other_lead |= static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i]) ^ lead);
         value_max = std::max(value_max, value);
@@ -235,9 +233,9 @@ char* map_piece(number_mapping& r, const char* p, const char* const end, char* o
         }
         if (with_shortcuts && static_cast<unsigned char>(*p) == script.lead) {
             const char* const run = p;
-            while (end - p >= two_byte_block && map_two_byte_block(script, p, out)) {
-                out += two_byte_block / 2;
-                p += two_byte_block;
+            while (end - p >= block && map_block(script, p, out)) {
+                out += block / 2;
+                p += block;
             }
             p = map_two_byte_digits(script, p, end, out);
             if (p != run) continue;
@@ -303,13 +301,7 @@ bool digit_block(const char* b, bool& nonzero)
     return value_max < 10;
 }
 
-// Digits with underscores between them go in blocks of twice the size:
-// they take more work a block, and fewer folds of a block into one byte
-// make up for it.
-constexpr int grouped_block = 2 * block;
-
-// Whether the block of grouped_block bytes at b is ASCII digits with
-// underscores between them, an underscore at its start standing after
+// Whether the block at b is ASCII digits with underscores between them, an underscore at its start standing after
 // `previous`; if so, how many digits it holds and whether one of them is
 // not 0. It looks at the byte after the block too, which must be there: an
 // underscore at the block's end must not have another after it, and a
@@ -317,7 +309,7 @@ constexpr int grouped_block = 2 * block;
 bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzero)
 {
     unsigned char value_max = 0, values = 0, underscores = 0, pairs = 0;
-    for (int i = 0; i < grouped_block; ++i) {
+    for (int i = 0; i < block; ++i) {
         const auto underscore = static_cast<unsigned char>(b[i] == '_');
         // An underscore counts as a 0 here.
         const auto value = static_cast<unsigned char>((b[i] - '0') & (underscore - 1));
@@ -326,32 +318,29 @@ bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzer
         underscores = static_cast<unsigned char>(underscores + underscore);
         pairs |= static_cast<unsigned char>(underscore & (b[i + 1] == '_'));
     }
-    digits = grouped_block - underscores;
+    digits = block - underscores;
     nonzero = values != 0;
     return value_max < 10 && pairs == 0 && (b[0] != '_' || is_digit(previous));
 }
 
-// Whether a block of digits stands at p before `end`, one of `block` bytes
-// without underscores or one of grouped_block bytes with them; if so, its
-// size, how many digits it holds and whether one of them is not 0. It
-// tries first the kind that `grouped` says the last block was, and sets
-// `grouped` to this block's kind.
-bool any_digit_block(const char* p, const char* end, char previous, int& size, int& digits, bool& nonzero,
-                     bool& grouped)
+// Whether a block of digits, with or without underscores, stands at p
+// before `end`; if so, how many digits it holds and whether one of them is
+// not 0. It tries first the kind that `grouped` says the last block was,
+// and sets `grouped` to this block's kind.
+bool any_digit_block(const char* p, const char* end, char previous, int& digits, bool& nonzero, bool& grouped)
 {
     if (end - p < block) return false;
     if (!grouped) {
-        size = digits = block;
+        digits = block;
         if (digit_block(p, nonzero)) return true;
     }
-    if (end - p > grouped_block && grouped_digit_block(p, previous, digits, nonzero)) {
-        size = grouped_block;
+    if (end - p > block && grouped_digit_block(p, previous, digits, nonzero)) {
         grouped = true;
         return true;
     }
     if (!grouped) return false;
     grouped = false;
-    size = digits = block;
+    digits = block;
     return digit_block(p, nonzero);
 }
 
@@ -368,14 +357,14 @@ template <bool with_shortcuts>
 const char* take_digits(number_match& r, const char* p, const char* const end)
 {
     char previous = r.previous;
-    int size, digits;
+    int digits;
     bool nonzero, grouped = false;
     if (r.part == number_part::exponent) {
         std::int64_t exponent = r.exponent;
         while (p != end) {
             if (with_shortcuts && exponent >= exponent_limit / 10 &&
-                any_digit_block(p, end, previous, size, digits, nonzero, grouped)) {
-                p += size;
+                any_digit_block(p, end, previous, digits, nonzero, grouped)) {
+                p += block;
                 previous = p[-1];
                 continue;
             }
@@ -397,11 +386,11 @@ const char* take_digits(number_match& r, const char* p, const char* const end)
         // digits one at a time, and again.
         while (p != end) {
             if (with_shortcuts && (kept == 0 || kept == kept_digits)) {
-                while (any_digit_block(p, end, previous, size, digits, nonzero, grouped) && (kept != 0 || !nonzero)) {
+                while (any_digit_block(p, end, previous, digits, nonzero, grouped) && (kept != 0 || !nonzero)) {
                     if (kept == 0) leading += static_cast<unsigned>(digits);
                     sticky = sticky || nonzero;
                     count += static_cast<unsigned>(digits);
-                    p += size;
+                    p += block;
                     previous = p[-1];
                 }
             }
