@@ -142,10 +142,11 @@ trace_inputs() {
     if [ -z "$trace" ] || [ ! -s "$trace" ]; then
         fail "$build: no linker's trace of the program (link-trace.txt, QUIZ_LINK_TRACE)"
     fi
+    local inputs=()
     while IFS= read -r line; do
         case $line in
-        "("*")"?*) file=${line%%)*}; echo "${file#(}|${line#*)}" ;;   # GNU ld: (archive)member
-        *?"("*")") file=${line##*(}; echo "${line%(*}|${file%)}" ;;   # lld: archive(member)
+        "("*")"?*) file=${line%%)*}; inputs+=("${file#(}|${line#*)}") ;;   # GNU ld: (archive)member
+        *?"("*")") file=${line##*(}; inputs+=("${line%(*}|${file%)}") ;;   # lld: archive(member)
         *)
             file=$line
             [[ $file == /* ]] || file=$build/$file
@@ -154,10 +155,11 @@ trace_inputs() {
             magic=$(head -c 7 "$file" | tr -d '\0')
             if [ "$magic" != '!<arch>' ] && [ "$magic" != '!<thin>' ] &&
                 LC_ALL=C grep -qU '[^[:print:][:space:]]' <(head -c 512 "$file"); then
-                echo "$line|-"
+                inputs+=("$line|-")
             fi ;;
         esac
-    done <"$trace" | sort -u
+    done <"$trace"
+    printf '%s\n' "${inputs[@]}" | sort -u
 }
 
 # linked_inputs BUILD: every input of BUILD's program that is not built
@@ -167,14 +169,14 @@ trace_inputs() {
 # for Emscripten, the JavaScript runtime that emcc writes around the
 # module, from its src/ (preamble.js stands for it).
 linked_inputs() {
-    local build=$1 file member path
-    local own
-    own=$(realpath -e "$build")
+    local build=$1 file member path own inputs
+    own=$(realpath -e "$build") || exit 1
+    inputs=$(trace_inputs "$build") || exit 1
     while IFS='|' read -r file member; do
         [[ $file == /* ]] || file=$build/$file
         path=$(realpath -e "$file") || fail "$build: no $file, which the linker's trace names"
         [[ $path == "$own"/* ]] || echo "$path|$member"
-    done < <(trace_inputs "$build")
+    done <<<"$inputs"
     if [ "$(fact "$build" decimal_reader)" = fast_float ]; then
         echo "$(realpath -e "$(fact "$build" fast_float_dir)")|-"
     fi
@@ -192,11 +194,11 @@ linked_inputs() {
 # linked input, through the Debian package that holds it, to its row of
 # library_table. Fails, naming them, on inputs that no row takes.
 linked_libraries() {
-    local build=$1 file member name package row library packages inputs license notice glob found
+    local build=$1 file member name package row library packages inputs license notice found linked
     local -A package_of=()
-    local -a rows unknown=()
+    local -a rows unknown=() taken=()
     mapfile -t rows < <(library_rows)
-    local -a taken=()
+    linked=$(linked_inputs "$build") || exit 1
     while IFS='|' read -r file member; do
         if [ -z "${package_of[$file]+set}" ]; then
             package_of[$file]=$(dpkg-query -S "$file" 2>/dev/null | sed -n '1s/[:,].*//p')
@@ -215,15 +217,16 @@ linked_libraries() {
             fi
         done
         [ -n "$found" ] || unknown+=("$name, of the Debian package $package")
-    done < <(linked_inputs "$build")
+    done <<<"$linked"
     if [ "${#unknown[@]}" -gt 0 ]; then
         printf '  %s\n' "${unknown[@]}" | sort -u | head -20 >&2
         fail "$build: the program contains what no library of tools/release.sh's library_table takes (${#unknown[@]} inputs, above)"
     fi
-    printf '%s\n' "${taken[@]}" | sort -u | while IFS='|' read -r library license notice package; do
-        printf '%s|%s|%s|%s\n' "$library" "$license" "$notice" \
-            "$(dpkg-query -W -f='${Package}|${Version}|${source:Package}|${source:Version}' "$package")"
-    done
+    local versions
+    while IFS='|' read -r library license notice package; do
+        versions=$(dpkg-query -W -f='${Package}|${Version}|${source:Package}|${source:Version}' "$package") || exit 1
+        printf '%s|%s|%s|%s\n' "$library" "$license" "$notice" "$versions"
+    done < <(printf '%s\n' "${taken[@]}" | sort -u)
 }
 
 # matches_any WORD GLOBS: whether WORD matches one of GLOBS (between commas).
@@ -259,7 +262,7 @@ npm_packages() {
 write_notice() {
     local build=$1 out=$2 libraries library rows license notice package package_version source source_version
     local copyrights=() names=()
-    libraries=$(linked_libraries "$build")
+    libraries=$(linked_libraries "$build") || exit 1
     mapfile -t names < <(cut -d'|' -f1 <<<"$libraries" | uniq)
     {
         echo "Third-party notices for the program of $name (LICENSE covers the project's own code)."
@@ -501,7 +504,7 @@ release_test() {
     # starts its session, before the tests time a start); the web page
     # also plays a game in Chromium.
     echo "== the archived programs"
-    local row target archive package program system runs=() expected what pkg_version rest flags stack_faults=()
+    local row target archive package program system runs=() expected what pkg_version rest flags libraries stack_faults=()
     for row in "${shipped[@]}"; do
         shipped_program "$row"
         system=$(fact "build-release-$target" system)
@@ -514,7 +517,8 @@ release_test() {
         [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "$expected" ] ||
             fail "$archive holds other files than $expected: $(ls "$work/$package")"
         program=$(find "$work/$package" -maxdepth 1 -type f -name 'even-odd-quiz*' ! -name '*.1')
-        notice_names "$work/$package/NOTICE" "$(linked_libraries "build-release-$target")" ||
+        libraries=$(linked_libraries "build-release-$target") || exit 1
+        notice_names "$work/$package/NOTICE" "$libraries" ||
             fail "$archive: its NOTICE does not name what its program contains"
         if [ "$system" = Emscripten ]; then
             while IFS='|' read -r what pkg_version rest; do
