@@ -289,7 +289,7 @@ write_notice() {
             relink)
                 echo "  The GNU C Library is linked statically. As the LGPL asks, anyone can relink the"
                 echo "  program with a modified library: the source archive $name.tar.gz holds all of the"
-                echo "  program's source and build scripts (README.md, \"Releases\"), and builds the program"
+                echo "  program's source and build scripts (RELEASING.md), and builds the program"
                 echo "  against whatever C library its compiler finds." ;;
             gcc-exception)
                 echo "  The GCC Runtime Library Exception allows programs compiled with GCC to contain this"
