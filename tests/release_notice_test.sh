@@ -13,7 +13,7 @@
 set -euo pipefail
 cxx=$1
 work=$(realpath -m "$2")
-# shellcheck source=../tools/release.sh
+# shellcheck source=tools/release.sh disable=SC2154 # top: set by release.sh
 source "$(dirname "$0")/../tools/release.sh"
 rm -rf "$work"
 mkdir -p "$work/build"
