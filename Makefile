@@ -1,8 +1,14 @@
-# A thin layer over CMakePresets.json: each target below configures,
-# builds and tests one preset, in the preset's folder (build/ for the
-# default one, build-<preset>/ for the others, build-<target>/ for a cross
-# target). The recipes are the Makefile's own, not workflow presets, so
-# that CMAKE_FLAGS reaches each configure. The targets of test-cross and
+# A thin layer over CMakePresets.json and the project's scripts. The
+# targets that build configure a preset and build it, in the preset's
+# folder (build/ for the default one, build-<preset>/ for the others,
+# build-<target>/ for a cross target); the test targets then run its
+# tests, fuzz and bench its fuzzers and benchmarks; run and install use
+# the default build. The release's targets run tools/release.sh, which
+# configures through the presets release and release-cross, in
+# build-release-<target>/; unicode-tables runs a generator, clean removes
+# every build folder and dist/. The recipes are the Makefile's own, not
+# workflow presets, so that CMAKE_FLAGS reaches each configure (but the
+# release's, which builds HEAD as shipped). The targets of test-cross and
 # of the release are the rows of cmake/targets.txt. `make` builds
 # build/even-odd-quiz; it needs a C++20 compiler and CMake 3.25, nothing
 # else.
