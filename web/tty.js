@@ -258,7 +258,7 @@
 
         function write(bytes, fd) {
             if (stopped) {
-                heldWrites.push({ bytes: bytes.slice(), fd });
+                heldWrites.push({ bytes: new Uint8Array(bytes), fd });
                 return;
             }
             const out = [];
