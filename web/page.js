@@ -52,7 +52,7 @@
                     if (!performance.getEntriesByName('quiz-first-prompt').length)
                         term.write('', () => performance.mark('quiz-first-prompt'));
                 }
-                return bytes.then((got) => (current.ended || state('running'), got));
+                return bytes.then((got) => (state('running'), got));
             },
             quizWrite: (fd, bytes) => {
                 if (!current.ended) current.line.write(bytes, fd);

@@ -5,9 +5,10 @@
 // Headless Chromium (QUIZ_CHROMIUM, else /usr/bin/chromium), driven by
 // puppeteer-core, opens SITE/index.html from file:// and plays each game of
 // `games` with keys (a pasted game through a paste event). The same keys go
-// to the native PROGRAM at a pseudo-terminal (native_tty.py), whose bytes
-// @xterm/headless turns into a screen with the page's own emulator and
-// Unicode widths. For each game:
+// to the native PROGRAM at a pseudo-terminal (native_tty.py), or the game's
+// nativeSteps where a Linux terminal's line needs other keys for the same
+// answers; @xterm/headless turns the bytes of its terminal into a screen
+// with the page's own emulator and Unicode widths. For each game:
 // - the page's terminal shows what the native program's terminal shows,
 //   cell for cell, followed by the page's line with the exit status;
 // - the page's program wrote to standard output and standard error the
@@ -37,9 +38,10 @@ const { Terminal } = require('@xterm/headless');
 const { Unicode11Addon } = require('@xterm/addon-unicode11');
 const here = dirname(fileURLToPath(import.meta.url));
 
-// Keys as a terminal sends them: Enter CR, Backspace DEL, and Ctrl with a
-// key its control character (Ctrl-D EOT, Ctrl-C ETX, Ctrl-\\ FS...). Each
-// step is typed once the program waits for keys.
+// Keys as a terminal sends them: Enter CR, Backspace DEL, Ctrl-D EOT,
+// Ctrl-C ETX, Ctrl-U NAK, Ctrl-W ETB, Ctrl-\ FS, Ctrl-S DC3 (output held)
+// and Ctrl-Q DC1 (output released). Each step is typed once the program
+// waits for keys.
 const ENTER = '\r', BACKSPACE = '\x7f', CTRL_D = '\x04', CTRL_C = '\x03', CTRL_U = '\x15', CTRL_W = '\x17';
 const CTRL_BACKSLASH = '\x1c', CTRL_S = '\x13', CTRL_Q = '\x11';
 const games = [
@@ -69,6 +71,10 @@ const games = [
     { name: 'a pasted three-turn game', steps: [{ paste: '4\neven\ny\n7.5\nodd\ny\n1e3\nODD\nn\n' }] },
     { name: 'an unreadable answer longer than the report shows, wider than the terminal',
       steps: ['1234567890' + '٣'.repeat(30) + '🙂'.repeat(30) + 'x' + ENTER] },
+    // The page's line has no length limit; a Linux terminal's line holds
+    // 4,095 bytes, so the native program is given the answer in two.
+    { name: 'an answer of 5,000 bytes in one line', steps: [{ paste: 'x'.repeat(5000) + '\n' }],
+      nativeSteps: ['x'.repeat(4000) + CTRL_D, 'x'.repeat(1000) + ENTER] },
     { name: 'Ctrl-W and Ctrl-U',
       steps: ['12 ab' + CTRL_W + CTRL_W, CTRL_U + '٣٤ 🙂x' + CTRL_W + BACKSPACE + ENTER, 'even' + ENTER, 'n' + ENTER] },
     { name: 'a tab, Ctrl-V Ctrl-A, Ctrl-R and Backspace over them, pasted',
@@ -82,7 +88,7 @@ const stepBytes = (step) => Buffer.from(typeof step === 'string' ? step : step.p
 // streams, its exit statuses.
 function playNative(game) {
     const run = spawnSync('python3', [join(here, 'native_tty.py'), native], {
-        input: JSON.stringify({ steps: game.steps.map((s) => stepBytes(s).toString('base64')) }),
+        input: JSON.stringify({ steps: (game.nativeSteps ?? game.steps).map((s) => stepBytes(s).toString('base64')) }),
         maxBuffer: 1 << 26,
     });
     if (run.status !== 0) throw new Error('native_tty.py: ' + run.stderr.toString());
