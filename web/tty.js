@@ -13,7 +13,8 @@
 // the echo moves back one column for each, as the kernel's does, whatever
 // the width of the character on the screen; the column count that erasing
 // a tab needs is the kernel's too. The echoes of keys that come together (a
-// paste) reach the screen once all of them are taken, as the kernel's do;
+// paste) reach the screen once all of them are taken, as the kernel's do
+// (which shows a long paste's in blocks of 256 bytes);
 // output held by Ctrl-S comes back as the kernel gives it back: the held
 // echoes first, then what the program wrote, which at a tty would have
 // waited in its write. Ctrl-C and Ctrl-\ drop both, with the line and the
