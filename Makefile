@@ -135,8 +135,9 @@ unicode-tables:
 # file:// or any static host, built through the preset `cross` for the
 # row of cmake/targets.txt that ships as web.zip (wasm32-emscripten).
 # web-serve serves it on 127.0.0.1 only (WEB_PORT, 8000 unless set);
-# test-web plays games in headless Chromium and compares them with the
-# build machine's program at a terminal; bench-web measures the page (its
+# test-web tests the page's terminal line under Node.js, then plays games
+# in headless Chromium and compares them with the build machine's program
+# at a terminal; bench-web measures the page (its
 # weight, its first prompt).
 WEB_TARGET := $(shell awk '!/^\#/ && $$6 == "web.zip" { print $$1 }' cmake/targets.txt)
 WEB_PORT ?= 8000

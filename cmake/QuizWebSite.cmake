@@ -5,10 +5,12 @@
 #                   module inlined), the page's scripts (web/), the
 #                   terminal's files from npm and the licenses: a folder
 #                   that opens from file:// and from any static host
-#   web-test        the page in headless Chromium against the native program
-#                   QUIZ_NATIVE_PROGRAM (an environment variable) at a
-#                   pseudo-terminal (web/test/browser_test.mjs); writes
-#                   web-screenshot.png here
+#   web-test        the page's terminal line alone under Node.js
+#                   (web/test/tty_test.mjs), then the page in headless
+#                   Chromium against the native program QUIZ_NATIVE_PROGRAM
+#                   (an environment variable) at a pseudo-terminal
+#                   (web/test/browser_test.mjs); writes web-screenshot.png
+#                   here
 #   web-bench       the page's figures (bench/web_page.mjs, bench/web_read_cost.mjs)
 #
 # The terminal's packages come from npm at build time, as web/package-lock.json
@@ -61,6 +63,7 @@ add_custom_command(OUTPUT ${quiz_site_files}
 add_custom_target(web-site DEPENDS ${quiz_site_files})
 
 add_custom_target(web-test
+  COMMAND ${QUIZ_NODE} ${quiz_web}/test/tty_test.mjs
   COMMAND ${QUIZ_NODE} ${quiz_web}/test/browser_test.mjs ${quiz_site} ${quiz_web_test_npm} ${PROJECT_BINARY_DIR}
   DEPENDS web-site ${quiz_web_test_npm}/installed
   USES_TERMINAL

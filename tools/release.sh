@@ -442,7 +442,7 @@ launcher() {
     case $emulator in
     -) ;;
     qemu-*) echo "$emulator" ;;
-    node) echo "node $top/tools/web/run-node.mjs" ;;
+    node) echo "node $top/web/run-node.mjs" ;;
     *) echo "$top/cmake/toolchains/$emulator" ;;
     esac
 }

@@ -2,8 +2,12 @@
 // terminal (xterm.js, wide characters two cells wide as Unicode 11 has
 // them), joined by the terminal line of tty.js as a tty joins them. The
 // program's standard error shows in red. When a run ends, the page shows
-// its exit status (130 after Ctrl-C, as a shell does) and starts a new game
-// on Enter.
+// its exit status (130 after Ctrl-C, as a shell does) on a line of its own,
+// after the output that Ctrl-S held, and starts a new game on Enter. What
+// follows the end, the rest of the keys or paste that held its Ctrl-C or
+// Ctrl-\ included, belongs to no game: an Enter in it starts the next game,
+// and that game takes the keys typed after, but for Enters before its first
+// other key (a double press, a key repeat), which give it no empty answer.
 //
 // document.body.dataset.quiz tells where the page is: "loading", "running",
 // "waiting" (for keys), "ended".
@@ -11,12 +15,13 @@
 
 (function () {
     const encoder = new TextEncoder();
-    let run = null;  // the game being played: { line, quiz, ended }
+    let run = null;  // the game being played: { line, quiz, ended, fresh }
     let term = null;
     // The first game's module compiles while the terminal's script loads,
     // which comes after this one.
     const first = game();
 
+    const CR = 0x0d;
     const red = encoder.encode('\x1b[31m');
     const plain = encoder.encode('\x1b[39m');
 
@@ -27,6 +32,7 @@
     function end(status) {
         if (run === null || run.ended) return;
         run.ended = true;
+        run.line.restart();
         const statusLine = 'exit status ' + status + '. Press Enter to play again.';
         term.write((run.line.column() === 0 ? '' : '\r\n') + '\x1b[2m' + statusLine + '\x1b[22m\r\n');
         state('ended');
@@ -34,8 +40,8 @@
 
     // A game: its program, made as soon as the game is, and its terminal
     // line (play).
-    function game() {
-        const current = { ended: false, line: null };
+    function game(fresh = false) {
+        const current = { ended: false, line: null, fresh };
         current.quiz = EvenOddQuiz({
             quizRead: (max) => {
                 if (current.ended) return new Promise(() => {});
@@ -49,10 +55,7 @@
                 return bytes.then((got) => (state('running'), got));
             },
             quizWrite: (fd, bytes) => {
-                if (current.ended) return;
-                if (fd === 2) term.write(red);
-                current.line.write(bytes);
-                if (fd === 2) term.write(plain);
+                if (!current.ended) current.line.write(bytes, fd);
             },
             quizInputIsTerminal: true,
             quizOutputIsTerminal: true,
@@ -62,9 +65,13 @@
     }
 
     async function play(current) {
-        term.reset();
+        term.write('\x1bc');  // a full reset, after what the terminal has yet to show
         current.line = QuizTty.create({
-            show: (bytes) => term.write(bytes),
+            show: (bytes, fd) => {
+                if (fd === 2) term.write(red);
+                term.write(bytes);
+                if (fd === 2) term.write(plain);
+            },
             signal: (name) => end(name === 'SIGINT' ? 130 : 131),
         });
         run = current;
@@ -85,11 +92,20 @@
 
     function typed(data) {
         if (run === null) return;
-        if (run.ended) {
-            if (data.includes('\r')) play(game());
-            return;
+        let bytes = encoder.encode(data);
+        while (bytes.length > 0) {
+            if (run.ended) {
+                if (bytes.includes(CR)) play(game(true));
+                return;
+            }
+            if (run.fresh) {
+                const start = bytes.findIndex((c) => c !== CR);
+                if (start < 0) return;
+                run.fresh = false;
+                bytes = bytes.subarray(start);
+            }
+            bytes = bytes.subarray(run.line.type(bytes));
         }
-        run.line.type(encoder.encode(data));
     }
 
     // The terminal, once its script (after this one) is there.
