@@ -43,18 +43,16 @@ quiz_npm_ci(${quiz_web_test_npm} "npm ci: the terminal's packages and the browse
 # program, and npm's (which `installed` stands for).
 set(quiz_xterm ${quiz_web_npm}/node_modules/@xterm)
 set(quiz_site_sources ${PROJECT_BINARY_DIR}/web/index.html ${quiz_web}/tty.js ${quiz_web}/page.js
-  ${PROJECT_SOURCE_DIR}/LICENSE)
-set(quiz_site_files index.html tty.js page.js LICENSE even-odd-quiz.js
-  xterm.js xterm.css addon-unicode11.js xterm.LICENSE addon-unicode11.LICENSE)
+  ${quiz_web}/keyboard.js ${quiz_web}/unicode_widths.js ${PROJECT_SOURCE_DIR}/LICENSE)
+set(quiz_site_files index.html tty.js page.js keyboard.js unicode_widths.js LICENSE even-odd-quiz.js
+  xterm.js xterm.css xterm.LICENSE)
 list(TRANSFORM quiz_site_files PREPEND ${quiz_site}/)
 add_custom_command(OUTPUT ${quiz_site_files}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${quiz_site_sources} $<TARGET_FILE:even-odd-quiz>
-    ${quiz_xterm}/xterm/lib/xterm.js ${quiz_xterm}/xterm/css/xterm.css
-    ${quiz_xterm}/addon-unicode11/lib/addon-unicode11.js ${quiz_site}
+    ${quiz_xterm}/xterm/lib/xterm.js ${quiz_xterm}/xterm/css/xterm.css ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${quiz_xterm}/xterm/LICENSE ${quiz_site}/xterm.LICENSE
-  COMMAND ${CMAKE_COMMAND} -E copy ${quiz_xterm}/addon-unicode11/LICENSE ${quiz_site}/addon-unicode11.LICENSE
   DEPENDS ${quiz_site_sources} even-odd-quiz ${quiz_web_npm}/installed
   COMMENT "The web page: ${quiz_site}"
   VERBATIM)
