@@ -7,8 +7,9 @@
 #                   that opens from file:// and from any static host
 #   web-test        the page in headless Chromium against the native program
 #                   QUIZ_NATIVE_PROGRAM (an environment variable) at a
-#                   pseudo-terminal (web/test/browser_test.mjs); writes
-#                   web-screenshot.png here
+#                   pseudo-terminal (web/test/browser_test.mjs; writes
+#                   web-screenshot.png here), and typed as a phone's soft
+#                   keyboard types it (web/test/soft_keyboard_test.mjs)
 #   web-bench       the page's figures (bench/web_page.mjs, bench/web_read_cost.mjs)
 #
 # The terminal's packages come from npm at build time, as web/package-lock.json
@@ -60,6 +61,7 @@ add_custom_target(web-site DEPENDS ${quiz_site_files})
 
 add_custom_target(web-test
   COMMAND ${QUIZ_NODE} ${quiz_web}/test/browser_test.mjs ${quiz_site} ${quiz_web_test_npm} ${PROJECT_BINARY_DIR}
+  COMMAND ${QUIZ_NODE} ${quiz_web}/test/soft_keyboard_test.mjs ${quiz_site} ${quiz_web_test_npm}
   DEPENDS web-site ${quiz_web_test_npm}/installed
   USES_TERMINAL
   VERBATIM)
