@@ -128,7 +128,7 @@ bench:
 # Regenerates src/unicode_data.inc, the tables of src/unicode_table.cpp, from the pinned Unicode
 # data package.
 unicode-tables:
-	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
+	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc ../web/unicode_widths.js
 
 # The web page (cmake/QuizWebSite.cmake): the program as WebAssembly at a
 # terminal, a folder of files in build-<target>/site/ that opens from

@@ -34,7 +34,7 @@ for (const file of readdirSync(site).sort()) {
 console.log(`  ${'the whole site'.padEnd(24)} ${kb(raw)} ${kb(packed)}`);
 
 const bare = mkdtempSync(join(tmpdir(), 'quiz-bare-'));
-for (const file of ['xterm.js', 'xterm.css', 'addon-unicode11.js']) copyFileSync(join(site, file), join(bare, file));
+for (const file of ['xterm.js', 'xterm.css', 'unicode_widths.js']) copyFileSync(join(site, file), join(bare, file));
 copyFileSync(join(here, 'web', 'bare-terminal.html'), join(bare, 'index.html'));
 const chromium = await launchChromium(npmFolder);
 const { browser } = chromium;

@@ -1,6 +1,7 @@
 // The quiz in the page: the program (even-odd-quiz.js, WebAssembly) at a
-// terminal (xterm.js, wide characters two cells wide as Unicode 11 has
-// them), joined by the terminal line of tty.js as a tty joins them. The
+// terminal (xterm.js, characters as wide as the program's Unicode version
+// has them, unicode_widths.js; keys and typed text from keyboard.js),
+// joined by the terminal line of tty.js as a tty joins them. The
 // program's standard error shows in red. When a run ends, the page shows
 // its exit status (130 after Ctrl-C, as a shell does) on a line of its own,
 // after the output that Ctrl-S held, and starts a new game on Enter. What
@@ -119,27 +120,14 @@
             cursorBlink: true,
             fontFamily: '"DejaVu Sans Mono", "Noto Sans Mono", Menlo, Consolas, monospace',
         });
-        term.loadAddon(new Unicode11Addon.Unicode11Addon());
-        term.unicode.activeVersion = '11';
+        QuizWidths.use(term);
         term.open(document.getElementById('terminal'));
         term.focus();
         window.quizTerminal = term;  // for scripts and tests: the xterm.js Terminal
 
-        // Text that comes as an input event alone, with no key pressed for it (an
-        // emoji picker, a character map, dictation), xterm.js leaves out in
-        // screen-reader mode; it is taken here. Text of a key press xterm.js has
-        // taken already, and a key whose text an input method works out
-        // (keyCode 229) xterm.js takes from the textarea itself.
-        let keyText = false;
-        term.textarea.addEventListener('keydown', (e) => (keyText = e.keyCode === 229), true);
-        term.textarea.addEventListener('keypress', () => (keyText = true), true);
-        term.textarea.addEventListener('input', (e) => {
-            const taken = keyText;
-            keyText = false;
-            if (taken || e.inputType !== 'insertText' || !e.data || e.isComposing) return;
-            term.textarea.value = '';
-            typed(e.data);
-        });
+        // For scripts, tests and keys drawn on the page: send(bytes) sends
+        // what a key sends, as the key does.
+        window.quizKeys = QuizKeyboard.attach(term);
         term.onData(typed);
         play(first);
     });

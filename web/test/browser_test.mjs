@@ -8,7 +8,8 @@
 // to the native PROGRAM at a pseudo-terminal (native_tty.py), or the game's
 // nativeSteps where a Linux terminal's line needs other keys for the same
 // answers; @xterm/headless turns the bytes of its terminal into a screen
-// with the page's own emulator and Unicode widths. For each game:
+// with the page's own emulator and Unicode widths (native_screen.mjs). For
+// each game:
 // - the page's terminal shows what the native program's terminal shows,
 //   cell for cell, followed by the page's line with the exit status;
 // - the page's program wrote to standard output and standard error the
@@ -20,11 +21,10 @@
 // no game ended by them with a report on standard error.
 // OUT_FOLDER/web-screenshot.png shows the first game. With --one-game, only
 // the first game is played (make release-test, on the shipped zip).
-import { spawnSync } from 'node:child_process';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
+import { nativeScreen, playNative, screenLines } from './native_screen.mjs';
 
 const [site, npmFolder, outFolder] = process.argv.slice(2, 5).map((p) => p && resolve(p));
 const oneGame = process.argv.includes('--one-game');
@@ -33,10 +33,6 @@ if (!outFolder || !native) {
     console.error('usage: QUIZ_NATIVE_PROGRAM=PROGRAM node browser_test.mjs SITE NPM_FOLDER OUT_FOLDER [--one-game]');
     process.exit(2);
 }
-const require = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'));
-const { Terminal } = require('@xterm/headless');
-const { Unicode11Addon } = require('@xterm/addon-unicode11');
-const here = dirname(fileURLToPath(import.meta.url));
 
 // Keys as a terminal sends them: Enter CR, Backspace DEL, Ctrl-D EOT,
 // Ctrl-C ETX, Ctrl-U NAK, Ctrl-W ETB, Ctrl-\ FS, Ctrl-S DC3 (output held)
@@ -82,40 +78,6 @@ const games = [
     { name: 'Backspace over a wide and a combining character',
       steps: ['7🙂' + BACKSPACE, 'e\u0301' + BACKSPACE + BACKSPACE + ENTER, 'odd' + ENTER, 'n' + ENTER] },
 ];
-const stepBytes = (step) => Buffer.from(typeof step === 'string' ? step : step.paste.replace(/\r?\n/g, '\r'));
-
-// The native program at a terminal: its screen's bytes, the bytes of its
-// streams, its exit statuses.
-function playNative(game) {
-    const run = spawnSync('python3', [join(here, 'native_tty.py'), native], {
-        input: JSON.stringify({ steps: (game.nativeSteps ?? game.steps).map((s) => stepBytes(s).toString('base64')) }),
-        maxBuffer: 1 << 26,
-    });
-    if (run.status !== 0) throw new Error('native_tty.py: ' + run.stderr.toString());
-    const result = JSON.parse(run.stdout.toString());
-    for (const key of ['screen', 'stdout', 'stderr']) result[key] = Buffer.from(result[key], 'base64');
-    return result;
-}
-
-// The lines of an xterm.js buffer, each all its cells, to the last line
-// that holds anything.
-function screenLines(buffer, cols) {
-    const lines = [];
-    for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString(false, 0, cols));
-    while (lines.length > 0 && lines[lines.length - 1].trim() === '') lines.pop();
-    return lines;
-}
-
-async function nativeScreen(bytes) {
-    const term = new Terminal({ cols: 80, rows: 24, scrollback: 10000, allowProposedApi: true });
-    term.loadAddon(new Unicode11Addon());
-    term.unicode.activeVersion = '11';
-    await new Promise((done) => term.write(bytes, done));
-    const lines = screenLines(term.buffer.active, term.cols);
-    term.dispose();
-    return lines;
-}
-
 // The page's hooks are wrapped as the page makes the program, so that the
 // test sees the bytes of each stream.
 function recordStreams() {
@@ -219,8 +181,8 @@ try {
             if (seen.state !== 'ended' || !status) problems.push(`the run did not end with its status shown (${seen.state})`);
             if (!seen.focused) problems.push('the terminal does not have the keyboard focus');
             if (!seen.screenReader) problems.push('screen-reader mode is off');
-            const nativeRun = playNative(game);
-            const nativeLines = await nativeScreen(nativeRun.screen);
+            const nativeRun = playNative(native, game.nativeSteps ?? game.steps);
+            const nativeLines = await nativeScreen(nativeRun.screen, site, npmFolder);
             if (JSON.stringify(pageLines.slice(0, -1)) !== JSON.stringify(nativeLines))
                 problems.push(`the page shows:\n${show(pageLines.slice(0, -1))}\n  the native program's terminal:\n${show(nativeLines)}`);
             const same = (a, b) => Buffer.compare(Buffer.from(a), b) === 0;
