@@ -22,9 +22,11 @@ void open_streams();
 std::size_t read_input(char* into, std::size_t size);
 
 // What read_input returns, having read nothing, when the program has been
-// stopped from the terminal (Ctrl-Z) and continued in the terminal's
-// foreground (fg) since it last returned `continued`: at the latest when it
-// would wait for input. Meanwhile others (the shell) may have written to
+// stopped from the terminal (Ctrl-Z) and is in the terminal's foreground
+// again (fg) since it last returned `continued`, whether a continue
+// brought it there or, after bg, the shell gave it the foreground with no
+// signal: at the latest when it would wait for input (after the latter,
+// within a moment). Meanwhile others (the shell) may have written to
 // the screen, and the caller shows again what waits for an answer. A
 // continue after any other stop, or after none, is not told. Only after
 // notice_continue.

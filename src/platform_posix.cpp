@@ -1,6 +1,7 @@
 // The quiz's standard streams on POSIX systems: read(2), write(2),
 // lseek(2) and poll(2) on descriptors 0, 1 and 2, and the terminal's stop
-// signals and SIGCONT for a program stopped and continued by its shell.
+// signals, SIGCONT and the terminal's foreground (tcgetpgrp(3)) for a
+// program stopped and continued by its shell.
 #include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
@@ -52,9 +53,12 @@ int write_all(int fd, const char* bytes, std::size_t size)
 // sent to a program in the background that reads or writes it) is caught:
 // the program notes it and stops itself with the signal's default action,
 // signalling only its own process, so that its shell sees the same stop.
-// Only the SIGCONT that follows such a stop shows the waiting prompt again,
-// and only in the terminal's foreground: the shell has written its lines
-// and the terminal discarded a half-typed answer there. A SIGCONT after
+// Only coming back to the terminal's foreground after such a stop shows
+// the waiting prompt again: the shell has written its lines and the
+// terminal discarded a half-typed answer there. The SIGCONT of fg brings
+// the program back; so does bash's fg of a job that bg has continued
+// already, with no signal, which the wait sees by looking at the
+// terminal's foreground now and then meanwhile. A SIGCONT after
 // anything else (kill -CONT, a tool that stops and continues programs to
 // throttle them) changes nothing on the screen, so it redraws nothing.
 // A stop signal ignored at the start stays ignored, as the terminal's
@@ -100,27 +104,43 @@ void on_terminal_stop(int signal)
     errno = saved_errno;
 }
 
+// While the program waits, continued in the background after a stop from
+// the terminal, how often it looks whether it has the terminal's
+// foreground again. bash's fg brings a job that is running (continued by
+// bg on the same command line: `bg; sleep 1; fg`) to the foreground with
+// no signal at all, and pselect(2), unlike read(2), is not stopped by the
+// terminal in the background, so no continue comes to tell.
+constexpr timespec foreground_check{0, 100'000'000};
+
+bool in_foreground() { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
+
 // Waits until standard input has something to read (bytes, its end or an
 // error). Returns false when the program was stopped from the terminal and
-// continued in its foreground meanwhile.
+// has the terminal's foreground again since: continued there (fg), or
+// continued in the background (bg) and then given the foreground.
 bool wait_for_input()
 {
     for (;;) {
         fd_set ready;
         FD_ZERO(&ready);
         FD_SET(STDIN_FILENO, &ready);
+        // Continued in the background, the program keeps the note of the
+        // stop and looks at the terminal now and then; else it waits for
+        // as long as it takes.
+        const timespec* const timeout = stopped_from_terminal ? &foreground_check : nullptr;
+        const int got = ::pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, timeout, &mask_while_waiting);
         // Any error but EINTR (a closed descriptor) is for read(2) to tell.
-        if (::pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, nullptr, &mask_while_waiting) >= 0 || errno != EINTR)
-            return true;
-        if (!was_continued) continue;
-        was_continued = 0;
-        if (!stopped_from_terminal) continue;  // a continue after no stop of the terminal's
+        if (got > 0 || (got < 0 && errno != EINTR)) return true;
+        if (got < 0) {
+            if (!was_continued) continue;
+            was_continued = 0;
+            if (!stopped_from_terminal) continue;  // a continue after no stop of the terminal's
+        }
         // Continued in the background (bg), the program goes on waiting
-        // and redraws nothing, and keeps the note of the stop: the
-        // continue that brings it to the foreground (fg, given on the same
-        // command line as bg, or after the terminal stopped the reader in
-        // the background once more) is the one that redraws.
-        if (::tcgetpgrp(STDOUT_FILENO) != ::getpgrp()) continue;
+        // and redraws nothing until it is in the foreground: brought there
+        // by fg, with a continue (after the terminal stopped the reader in
+        // the background once more) or without one.
+        if (!in_foreground()) continue;
         stopped_from_terminal = 0;
         return false;
     }
