@@ -107,12 +107,24 @@ void on_terminal_stop(int signal)
 // While the program waits, continued in the background after a stop from
 // the terminal, how often it looks whether it has the terminal's
 // foreground again. bash's fg brings a job that is running (continued by
-// bg on the same command line: `bg; sleep 1; fg`) to the foreground with
-// no signal at all, and pselect(2), unlike read(2), is not stopped by the
-// terminal in the background, so no continue comes to tell.
+// bg, on the same command line, `bg; sleep 1; fg`, or on one before) to
+// the foreground with no signal at all, so no continue comes to tell.
 constexpr timespec foreground_check{0, 100'000'000};
 
+// Whether SIGTTIN stops the program: it was not ignored at the start.
+bool stopped_by_background_read = false;
+
 bool in_foreground() { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
+
+// Whether reading standard input now would have the terminal stop the
+// program: standard input is its terminal, whose foreground is another
+// process group's, and SIGTTIN stops the program.
+bool read_would_stop()
+{
+    if (!stopped_by_background_read) return false;
+    const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+    return foreground >= 0 && foreground != ::getpgrp();
+}
 
 // Waits until standard input has something to read (bytes, its end or an
 // error). Returns false when the program was stopped from the terminal and
@@ -121,14 +133,20 @@ bool in_foreground() { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
 bool wait_for_input()
 {
     for (;;) {
+        // Continued in the background after a stop, the program keeps the
+        // note of the stop and looks at the terminal's foreground now and
+        // then. Meanwhile it leaves the terminal's keys to the shell, which
+        // reads them: reading there would stop the program, and at the
+        // moment the shell, having read `fg`, may take it for running and
+        // send no continue. A pipe it reads as ever. Else it waits for
+        // input for as long as it takes.
+        const bool in_background = stopped_from_terminal;
+        const bool look_at_input = !in_background || !read_would_stop();
         fd_set ready;
         FD_ZERO(&ready);
-        FD_SET(STDIN_FILENO, &ready);
-        // Continued in the background, the program keeps the note of the
-        // stop and looks at the terminal now and then; else it waits for
-        // as long as it takes.
-        const timespec* const timeout = stopped_from_terminal ? &foreground_check : nullptr;
-        const int got = ::pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, timeout, &mask_while_waiting);
+        if (look_at_input) FD_SET(STDIN_FILENO, &ready);
+        const int got = ::pselect(look_at_input ? STDIN_FILENO + 1 : 0, &ready, nullptr, nullptr,
+                                  in_background ? &foreground_check : nullptr, &mask_while_waiting);
         // Any error but EINTR (a closed descriptor) is for read(2) to tell.
         if (got > 0 || (got < 0 && errno != EINTR)) return true;
         if (got < 0) {
@@ -138,8 +156,7 @@ bool wait_for_input()
         }
         // Continued in the background (bg), the program goes on waiting
         // and redraws nothing until it is in the foreground: brought there
-        // by fg, with a continue (after the terminal stopped the reader in
-        // the background once more) or without one.
+        // by fg, with a continue or without one.
         if (!in_foreground()) continue;
         stopped_from_terminal = 0;
         return false;
@@ -169,8 +186,10 @@ void notice_continue()
     action.sa_mask = cont;
     for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         struct sigaction before {};
-        if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
             ::sigaction(stop, &action, nullptr);
+            if (stop == SIGTTIN) stopped_by_background_read = true;
+        }
     }
     noticing_continue = true;
 }

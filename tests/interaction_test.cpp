@@ -8,6 +8,7 @@
 // program), the report must come out
 // whole, and a file of answers must be left for the next reader just
 // after the last line used.
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -281,23 +282,27 @@ TEST_F(JobControlAtTerminal, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt
     EXPECT_EQ(program.output(), output + on_screen(right_verdict + ask_again + goodbye));
 }
 
-// bg and fg as two command lines: the program, continued in the
-// background, reads the terminal when the keys of `fg` are typed there, and
-// the terminal stops it (SIGTTIN, to its whole group) while the shell reads
-// them. It has redrawn nothing when it stops, and after fg it redraws the
-// waiting prompt once.
+// bg and fg as two command lines, as dash has them: continued in the
+// background, the program leaves the keys of `fg` typed at the terminal
+// to the shell, which reads them. It does not read them itself, where the
+// terminal would stop it (SIGTTIN, to its whole group: the sibling too)
+// at the moment bash, having read them, may take it for running and send
+// no continue. After fg it redraws the waiting prompt once.
 TEST_F(JobControlAtTerminal, BgAndFgOnTwoCommandLinesRedrawTheWaitingPromptOnlyAfterFg)
 {
     live_program program(cooked_terminal, start::job);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.signal(SIGTSTP);
-    program.continue_after_stop(false);
+    program.continue_after_stop(false, true);
     program.await_continue_taken();
     program.send("fg\n");
-    program.await_stop();
+    std::string output = on_screen(opening + "fg\n");
+    EXPECT_EQ(program.output_until(output.size()), output);
+    // Time for a wrong program to read, and be stopped.
+    ::poll(nullptr, 0, static_cast<int>(held_output.count()));
     program.discard_typed_input();
     program.continue_in_foreground();
-    std::string output = on_screen(opening + "fg\n" + "\r" + ask_number);
+    output += on_screen("\r" + ask_number);
     EXPECT_EQ(program.output_until(output.size()), output);
     program.send("4\n");
     output += on_screen("4\n" + ask_guess("4.0"));
@@ -308,6 +313,7 @@ TEST_F(JobControlAtTerminal, BgAndFgOnTwoCommandLinesRedrawTheWaitingPromptOnlyA
     program.send("n\n");
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
     EXPECT_EQ(program.output(), output + on_screen("n\n" + goodbye));
+    EXPECT_FALSE(program.sibling_was_stopped());
 }
 
 // Stopped from the terminal and continued in the background (bg) with

@@ -192,7 +192,9 @@ char get_byte(int fd)
 // that group that only waits. Tells the test the two process ids on
 // `report`; then, each time the program stops, says 's' there and takes a
 // command from `command`: 'f' continues it in the foreground, 'b' in the
-// background. When the program ends, says 'x' if the sibling was ever
+// background, 'B' in the background and then, at the next command,
+// without waiting for another stop, in the foreground, as dash's fg does
+// for a running job (with a SIGCONT). When the program ends, says 'x' if the sibling was ever
 // stopped, '-' if not, and ends as the program ended.
 template <typename Start>
 [[noreturn]] void lead_job_session(int slave, int report, int command, Start start)
@@ -236,6 +238,10 @@ template <typename Start>
             const char how = get_byte(command);
             ::tcsetpgrp(slave, how == 'f' ? program : ::getpgrp());
             ::kill(program, SIGCONT);
+            if (how == 'B' && get_byte(command) == 'f') {
+                ::tcsetpgrp(slave, program);
+                ::kill(program, SIGCONT);
+            }
             continue;
         }
         put_byte(report, sibling_stopped ? 'x' : '-');
@@ -793,10 +799,10 @@ void live_program::await_stop()
         throw std::runtime_error("the program did not stop");
 }
 
-void live_program::continue_after_stop(bool in_foreground)
+void live_program::continue_after_stop(bool in_foreground, bool fg_follows)
 {
     await_stop();
-    put_byte(child_.shell_command, in_foreground ? 'f' : 'b');
+    put_byte(child_.shell_command, in_foreground ? 'f' : fg_follows ? 'B' : 'b');
 }
 
 void live_program::continue_in_foreground() { put_byte(child_.shell_command, 'f'); }

@@ -245,10 +245,14 @@ public:
     void await_stop();
 
     // For a job: await_stop(), then continues it as fg does (the
-    // terminal's foreground first) or as bg does (in the background).
-    void continue_after_stop(bool in_foreground);
+    // terminal's foreground first) or as bg does (in the background). With
+    // `fg_follows`, after bg the shell takes continue_in_foreground() next,
+    // whether or not the program stopped again, as dash's fg of a running
+    // job does.
+    void continue_after_stop(bool in_foreground, bool fg_follows = false);
 
-    // For a job, after await_stop(): continues it as fg does.
+    // For a job, after await_stop() or continue_after_stop(false, true):
+    // continues it as fg does, with a SIGCONT.
     void continue_in_foreground();
 
     // Discards what was typed on the terminal and not read yet, as a shell
