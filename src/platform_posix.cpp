@@ -214,16 +214,10 @@ void write_output(const char* bytes, std::size_t size)
         throw quiz_failure(failure_kind::output_error, reason(error));
 }
 
-void write_report(std::string_view line, bool cursor_mid_line)
-{
-    if (!cursor_mid_line || ::isatty(STDERR_FILENO) != 1) {
-        write_all(STDERR_FILENO, line.data(), line.size());
-        return;
-    }
-    std::string own_line = "\n";
-    own_line += line;
-    write_all(STDERR_FILENO, own_line.data(), own_line.size());
-}
+void write_error(const char* bytes, std::size_t size) { write_all(STDERR_FILENO, bytes, size); }
+
+// A terminal here does not tell where its cursor is.
+bool error_at_line_start() { return false; }
 
 void give_back_input(std::size_t unused)
 {
@@ -235,5 +229,6 @@ bool input_can_seek() { return ::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0; }
 
 bool input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 }  // namespace platform
