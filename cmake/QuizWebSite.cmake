@@ -5,10 +5,13 @@
 #                   module inlined), the page's scripts (web/), the
 #                   terminal's files from npm and the licenses: a folder
 #                   that opens from file:// and from any static host
-#   web-test        the page in headless Chromium against the native program
-#                   QUIZ_NATIVE_PROGRAM (an environment variable) at a
-#                   pseudo-terminal (web/test/browser_test.mjs); writes
-#                   web-screenshot.png here
+#   web-test        the page's terminal line alone under Node.js
+#                   (web/test/tty_test.mjs), then the page in headless
+#                   Chromium against the native program QUIZ_NATIVE_PROGRAM
+#                   (an environment variable) at a pseudo-terminal
+#                   (web/test/browser_test.mjs; writes web-screenshot.png
+#                   here), and typed as a phone's soft keyboard types it
+#                   (web/test/soft_keyboard_test.mjs)
 #   web-bench       the page's figures (bench/web_page.mjs, bench/web_read_cost.mjs)
 #
 # The terminal's packages come from npm at build time, as web/package-lock.json
@@ -43,25 +46,25 @@ quiz_npm_ci(${quiz_web_test_npm} "npm ci: the terminal's packages and the browse
 # program, and npm's (which `installed` stands for).
 set(quiz_xterm ${quiz_web_npm}/node_modules/@xterm)
 set(quiz_site_sources ${PROJECT_BINARY_DIR}/web/index.html ${quiz_web}/tty.js ${quiz_web}/page.js
-  ${PROJECT_SOURCE_DIR}/LICENSE)
-set(quiz_site_files index.html tty.js page.js LICENSE even-odd-quiz.js
-  xterm.js xterm.css addon-unicode11.js xterm.LICENSE addon-unicode11.LICENSE)
+  ${quiz_web}/keyboard.js ${quiz_web}/unicode_widths.js ${PROJECT_SOURCE_DIR}/LICENSE)
+set(quiz_site_files index.html tty.js page.js keyboard.js unicode_widths.js LICENSE even-odd-quiz.js
+  xterm.js xterm.css xterm.LICENSE)
 list(TRANSFORM quiz_site_files PREPEND ${quiz_site}/)
 add_custom_command(OUTPUT ${quiz_site_files}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${quiz_site_sources} $<TARGET_FILE:even-odd-quiz>
-    ${quiz_xterm}/xterm/lib/xterm.js ${quiz_xterm}/xterm/css/xterm.css
-    ${quiz_xterm}/addon-unicode11/lib/addon-unicode11.js ${quiz_site}
+    ${quiz_xterm}/xterm/lib/xterm.js ${quiz_xterm}/xterm/css/xterm.css ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${quiz_xterm}/xterm/LICENSE ${quiz_site}/xterm.LICENSE
-  COMMAND ${CMAKE_COMMAND} -E copy ${quiz_xterm}/addon-unicode11/LICENSE ${quiz_site}/addon-unicode11.LICENSE
   DEPENDS ${quiz_site_sources} even-odd-quiz ${quiz_web_npm}/installed
   COMMENT "The web page: ${quiz_site}"
   VERBATIM)
 add_custom_target(web-site DEPENDS ${quiz_site_files})
 
 add_custom_target(web-test
+  COMMAND ${QUIZ_NODE} ${quiz_web}/test/tty_test.mjs
   COMMAND ${QUIZ_NODE} ${quiz_web}/test/browser_test.mjs ${quiz_site} ${quiz_web_test_npm} ${PROJECT_BINARY_DIR}
+  COMMAND ${QUIZ_NODE} ${quiz_web}/test/soft_keyboard_test.mjs ${quiz_site} ${quiz_web_test_npm}
   DEPENDS web-site ${quiz_web_test_npm}/installed
   USES_TERMINAL
   VERBATIM)

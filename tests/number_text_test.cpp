@@ -558,6 +558,9 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
         {4.9406564584124654e-324, "5e-324"}, {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
         {1e21, "1e+21"},              {100.0, "100.0"},
         {0.30000000000000004, "0.30000000000000004"},
+        // Past the shortcuts' reach: a whole number above 2^53 (2^55), and
+        // 16 digits with six decimals above 10^9.
+        {36028797018963968.0, "3.602879701896397e+16"}, {9112847118.503353, "9112847118.503353"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(display_form(c.value), c.display);
