@@ -150,25 +150,21 @@ char map_code_point(digit_script& script, char32_t cp)
 }
 
 // The block at b as block / 2 ASCII digits written to out, when it is that
-// many two-byte digits of `script`, which it tells by
-// their lead byte and the second byte's distance from that of digit zero;
-// else false, and nothing written. out may be b itself or before it. Out
-// of line, so that the compiler keeps the loop apart and turns it into
-// vector operations.
-[[gnu::noinline]] bool map_block(const digit_script& script, const char* b, char* out)
+// many two-byte digits of `script`, which it tells by their lead byte and
+// the second byte's distance from that of digit zero; else false, and what
+// it wrote to out is left to be written over. Out of line, so that the
+// compiler keeps the loop apart and turns it into vector operations.
+[[gnu::noinline]] bool map_two_byte_block(const digit_script& script, const char* b, char* out)
 {
-    char digits[block / 2];
     const auto lead = static_cast<unsigned char>(script.lead), trail = static_cast<unsigned char>(script.trail);
     unsigned char other_lead = 0, value_max = 0;
     for (int i = 0; i < block / 2; ++i) {
         const auto value = static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i + 1]) - trail);
         other_lead |= static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i]) ^ lead);
         value_max = std::max(value_max, value);
-        digits[i] = static_cast<char>('0' + value);
+        out[i] = static_cast<char>('0' + value);
     }
-    if (other_lead != 0 || value_max >= 10) return false;
-    std::memcpy(out, digits, sizeof digits);
-    return true;
+    return other_lead == 0 && value_max < 10;
 }
 
 // The two-byte digits of `script` that follow at p, a few at a time: the
@@ -185,11 +181,10 @@ const char* map_two_byte_digits(const digit_script& script, const char* p, const
 }
 
 // Stage 1 over the next bytes [p, end) of an answer: writes them to out as
-// ASCII and returns the end of what it wrote. out has room for end - p
-// chars (no character maps to more bytes than it has, and a character
-// that the last piece cut takes at least one byte of this one); it may be
-// p itself, as each char is written at or before the bytes it comes from,
-// once they have been read. A character cut by `end` waits in r.cut for
+// ASCII and returns the end of what it wrote. out, apart from them, has
+// room for end - p chars (no character maps to more bytes than it has, and
+// a character that the last piece cut takes at least one byte of this
+// one). A character cut by `end` waits in r.cut for
 // the next bytes; another non-ASCII character, or invalid UTF-8, sets
 // r.unreadable and ends the mapping there.
 template <bool with_shortcuts>
@@ -223,7 +218,7 @@ char* map_piece(number_mapping& r, const char* p, const char* const end, char* o
         if (static_cast<unsigned char>(*p) < 0x80) {
             if constexpr (with_shortcuts) {
                 while (end - p >= block && ascii_block(p)) {
-                    std::memmove(out, p, block);
+                    std::memcpy(out, p, block);
                     out += block;
                     p += block;
                 }
@@ -233,7 +228,7 @@ char* map_piece(number_mapping& r, const char* p, const char* const end, char* o
         }
         if (with_shortcuts && static_cast<unsigned char>(*p) == script.lead) {
             const char* const run = p;
-            while (end - p >= block && map_block(script, p, out)) {
+            while (end - p >= block && map_two_byte_block(script, p, out)) {
                 out += block / 2;
                 p += block;
             }
