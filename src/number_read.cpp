@@ -149,22 +149,33 @@ char map_code_point(digit_script& script, char32_t cp)
     return static_cast<char>('0' + kind);
 }
 
-// The block at b as block / 2 ASCII digits written to out, when it is that
-// many two-byte digits of `script`, which it tells by their lead byte and
-// the second byte's distance from that of digit zero; else false, and what
-// it wrote to out is left to be written over. Out of line, so that the
-// compiler keeps the loop apart and turns it into vector operations.
-[[gnu::noinline]] bool map_two_byte_block(const digit_script& script, const char* b, char* out)
+// A run of two-byte digits of `script` at p, a block at a time: each block
+// that is block / 2 such digits, which it tells by their lead byte and the
+// second byte's distance from that of digit zero, goes to out as ASCII
+// digits. Returns where the blocks stop; what it wrote to out past the
+// last of them is left to be written over. Out of line, and the loop over
+// a block's bytes kept a loop, so that the compiler turns that loop into
+// vector operations rather than unroll it.
+[[gnu::noinline]] const char* map_two_byte_blocks(const digit_script& script, const char* p, const char* end,
+                                                  char*& out)
 {
     const auto lead = static_cast<unsigned char>(script.lead), trail = static_cast<unsigned char>(script.trail);
-    unsigned char other_lead = 0, value_max = 0;
-    for (int i = 0; i < block / 2; ++i) {
-        const auto value = static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i + 1]) - trail);
-        other_lead |= static_cast<unsigned char>(static_cast<unsigned char>(b[2 * i]) ^ lead);
-        value_max = std::max(value_max, value);
-        out[i] = static_cast<char>('0' + value);
+    char* o = out;
+    while (end - p >= block) {
+        unsigned char other_lead = 0, value_max = 0;
+#pragma GCC unroll 1
+        for (int i = 0; i < block / 2; ++i) {
+            const auto value = static_cast<unsigned char>(static_cast<unsigned char>(p[2 * i + 1]) - trail);
+            other_lead |= static_cast<unsigned char>(static_cast<unsigned char>(p[2 * i]) ^ lead);
+            value_max = std::max(value_max, value);
+            o[i] = static_cast<char>('0' + value);
+        }
+        if (other_lead != 0 || value_max >= 10) break;
+        o += block / 2;
+        p += block;
     }
-    return other_lead == 0 && value_max < 10;
+    out = o;
+    return p;
 }
 
 // The two-byte digits of `script` that follow at p, a few at a time: the
@@ -228,10 +239,7 @@ char* map_piece(number_mapping& r, const char* p, const char* const end, char* o
         }
         if (with_shortcuts && static_cast<unsigned char>(*p) == script.lead) {
             const char* const run = p;
-            while (end - p >= block && map_two_byte_block(script, p, out)) {
-                out += block / 2;
-                p += block;
-            }
+            p = map_two_byte_blocks(script, p, end, out);
             p = map_two_byte_digits(script, p, end, out);
             if (p != run) continue;
         }
