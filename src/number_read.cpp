@@ -29,10 +29,10 @@
 //
 // Runs go a block at a time, in loops without branches that fold a
 // block's bytes into one with | or max, which the compiler turns into
-// vector operations: in the mapping, runs of a script's two-byte digits;
-// in the match, runs of spaces, zeros before the first significant digit,
-// digits past the kept ones and exponent digits past their limit, with or
-// without underscores between them; and the check for ASCII.
+// vector operations: in the mapping, runs of a script's two-byte digits
+// and of no-break spaces; in the match, runs of spaces, zeros before the
+// first significant digit, digits past the kept ones and exponent digits
+// past their limit, with or without underscores between them.
 //
 // Most answers are plain ASCII numbers, and a fast path reads those without
 // the stages (read_plain), at once, or after trimming, or after the
@@ -79,16 +79,9 @@ constexpr int block = 64;
 
 bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
-// Whether a block is all of one kind of character: loops without branches
-// over its bytes, each folding them into one byte with | or max, which
-// the compiler turns into vector operations (GCC 12 at -O2 and -O3).
-bool ascii_block(const char* b)
-{
-    unsigned char all = 0;
-    for (int i = 0; i < block; ++i) all |= static_cast<unsigned char>(b[i]);
-    return all < 0x80;
-}
-
+// Whether the block at b is all spaces. This and the other blocks' loops
+// fold a block's bytes into one with | or max, without branches, which
+// GCC 12 turns into vector operations at -O2 and -O3.
 bool space_block(const char* b)
 {
     unsigned char other = 0;
@@ -178,16 +171,44 @@ char map_code_point(digit_script& script, char32_t cp)
     return p;
 }
 
+// NO-BREAK SPACE, U+00A0, in UTF-8.
+constexpr unsigned char no_break_space[] = {0xC2, 0xA0};
+
+// A run of no-break spaces at p, a block at a time: each block that is
+// block / 2 of them goes to out as ASCII spaces. Returns where the blocks
+// stop; what it wrote to out past the last of them is left to be written
+// over. Out of line, as map_two_byte_blocks is.
+[[gnu::noinline]] const char* map_no_break_spaces(const char* p, const char* end, char*& out)
+{
+    char* o = out;
+    while (end - p >= block) {
+        unsigned char other = 0;
+#pragma GCC unroll 1
+        for (int i = 0; i < block / 2; ++i) {
+            other |= static_cast<unsigned char>((static_cast<unsigned char>(p[2 * i]) ^ no_break_space[0]) |
+                                                (static_cast<unsigned char>(p[2 * i + 1]) ^ no_break_space[1]));
+            o[i] = ' ';
+        }
+        if (other != 0) break;
+        o += block / 2;
+        p += block;
+    }
+    out = o;
+    return p;
+}
+
 // The two-byte digits of `script` that follow at p, a few at a time: the
 // tail of a run that its blocks leave, and the short runs of typed
 // answers. Returns where they stop.
 const char* map_two_byte_digits(const digit_script& script, const char* p, const char* end, char*& out)
 {
-    while (end - p >= 2 && static_cast<unsigned char>(p[0]) == script.lead &&
-           static_cast<unsigned char>(p[1]) - script.trail < 10) {
-        *out++ = static_cast<char>('0' + (static_cast<unsigned char>(p[1]) - script.trail));
+    const unsigned lead = script.lead, trail = script.trail;
+    char* o = out;  // a local, which the chars written cannot alias
+    while (end - p >= 2 && static_cast<unsigned char>(p[0]) == lead && static_cast<unsigned char>(p[1]) - trail < 10) {
+        *o++ = static_cast<char>('0' + (static_cast<unsigned char>(p[1]) - trail));
         p += 2;
     }
+    out = o;
     return p;
 }
 
@@ -226,20 +247,18 @@ char* map_piece(number_mapping& r, const char* p, const char* const end, char* o
         *out++ = mapped;
     }
     while (p != end) {
-        if (static_cast<unsigned char>(*p) < 0x80) {
-            if constexpr (with_shortcuts) {
-                while (end - p >= block && ascii_block(p)) {
-                    std::memcpy(out, p, block);
-                    out += block;
-                    p += block;
-                }
-            }
-            while (p != end && static_cast<unsigned char>(*p) < 0x80) *out++ = *p++;
+        if (is_ascii(*p)) {
+            *out++ = *p++;
             continue;
+        }
+        if (with_shortcuts && static_cast<unsigned char>(*p) == no_break_space[0]) {
+            const char* const run = p;
+            if (end - p >= block) p = map_no_break_spaces(p, end, out);
+            if (p != run) continue;
         }
         if (with_shortcuts && static_cast<unsigned char>(*p) == script.lead) {
             const char* const run = p;
-            p = map_two_byte_blocks(script, p, end, out);
+            if (end - p >= block) p = map_two_byte_blocks(script, p, end, out);
             p = map_two_byte_digits(script, p, end, out);
             if (p != run) continue;
         }
