@@ -273,6 +273,38 @@ TEST(NumberPieces, DetailsInsideBlockRunsDecideTheAnswer)
     }
 }
 
+// Runs of no-break spaces (C2 A0), which the mapping takes a block at a
+// time, before and after a number, with a character at every offset 0 to
+// 63 past 100 of them: ARABIC-INDIC DIGIT ZERO (D9 A0) and LATIN SMALL
+// LETTER A WITH GRAVE (C3 A0), whose second byte is the space's;
+// SUPERSCRIPT TWO (C2 B2), whose first byte is; and another space
+// (U+3000), which changes nothing. Read whole and in pieces.
+TEST(NumberPieces, CharactersInsideRunsOfNoBreakSpacesCount)
+{
+    const std::string no_break = "\u00a0";
+    const struct {
+        std::string text;
+        bool readable;
+    } details[] = {{"\u0660", false}, {"\u00e0", false}, {"\u00b2", false}, {"\u3000", true}};
+    for (const auto& detail : details) {
+        for (std::size_t offset = 0; offset < 64; ++offset) {
+            const std::string run = repeated(no_break, 100 + offset) + detail.text + repeated(no_break, 64);
+            for (const std::string& answer : {run + "7", "7" + run}) {
+                const std::string want = detail.readable ? value_outcome(7.0) : "unreadable";
+                const std::string whole = read_whole(answer);
+                bool same = (whole.rfind("failure ", 0) == 0 ? "unreadable" : whole) == want;
+                for (const std::size_t first : {std::size_t{1}, std::size_t{17}, answer.size()})
+                    same = same && read_in_pieces(answer, {first, answer.size() - first}) == whole;
+                if (!same) {
+                    ADD_FAILURE() << testing::PrintToString(detail.text) << " after " << 100 + offset
+                                  << " no-break spaces:\n  expected: " << want << "\n  whole:    " << whole;
+                    return;
+                }
+            }
+        }
+    }
+}
+
 // Answers made at random of the characters that matter to the syntax, in
 // ASCII and beyond it, whole and cut.
 TEST(NumberPieces, RandomAnswersReadAsTheWholeAnswer)
