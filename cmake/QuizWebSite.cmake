@@ -2,9 +2,10 @@
 # serves site/):
 #
 #   web-site        site/: index.html, the program (even-odd-quiz.js, its
-#                   module inlined), the page's scripts (web/), the
-#                   terminal's files from npm and the licenses: a folder
-#                   that opens from file:// and from any static host
+#                   module inlined), the page's scripts, manifest and
+#                   icons (web/), the terminal's files from npm, the
+#                   licenses and the service worker (sw.js): a folder that
+#                   opens from file:// and from any static host
 #   web-test        the page in headless Chromium against the native program
 #                   QUIZ_NATIVE_PROGRAM (an environment variable) at a
 #                   pseudo-terminal (web/test/browser_test.mjs); writes
@@ -40,22 +41,29 @@ set(quiz_web_test_npm ${PROJECT_BINARY_DIR}/web-test-npm)
 quiz_npm_ci(${quiz_web_test_npm} "npm ci: the terminal's packages and the browser test's tools")
 
 # Each file of the site, and where it comes from: the project's own, the
-# program, and npm's (which `installed` stands for).
+# program, and npm's (which `installed` stands for); then the service worker,
+# which lists them all.
 set(quiz_xterm ${quiz_web_npm}/node_modules/@xterm)
 set(quiz_site_sources ${PROJECT_BINARY_DIR}/web/index.html ${quiz_web}/tty.js ${quiz_web}/page.js
+  ${quiz_web}/manifest.webmanifest ${quiz_web}/icon.svg ${quiz_web}/icon-192.png ${quiz_web}/icon-512.png
   ${PROJECT_SOURCE_DIR}/LICENSE)
-set(quiz_site_files index.html tty.js page.js LICENSE even-odd-quiz.js
-  xterm.js xterm.css addon-unicode11.js xterm.LICENSE addon-unicode11.LICENSE)
+set(quiz_site_files index.html tty.js page.js manifest.webmanifest icon.svg icon-192.png icon-512.png LICENSE
+  even-odd-quiz.js xterm.js xterm.css addon-unicode11.js addon-fit.js
+  xterm.LICENSE addon-unicode11.LICENSE addon-fit.LICENSE sw.js)
 list(TRANSFORM quiz_site_files PREPEND ${quiz_site}/)
 add_custom_command(OUTPUT ${quiz_site_files}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${quiz_site_sources} $<TARGET_FILE:even-odd-quiz>
     ${quiz_xterm}/xterm/lib/xterm.js ${quiz_xterm}/xterm/css/xterm.css
-    ${quiz_xterm}/addon-unicode11/lib/addon-unicode11.js ${quiz_site}
+    ${quiz_xterm}/addon-unicode11/lib/addon-unicode11.js ${quiz_xterm}/addon-fit/lib/addon-fit.js ${quiz_site}
   COMMAND ${CMAKE_COMMAND} -E copy ${quiz_xterm}/xterm/LICENSE ${quiz_site}/xterm.LICENSE
   COMMAND ${CMAKE_COMMAND} -E copy ${quiz_xterm}/addon-unicode11/LICENSE ${quiz_site}/addon-unicode11.LICENSE
-  DEPENDS ${quiz_site_sources} even-odd-quiz ${quiz_web_npm}/installed
+  COMMAND ${CMAKE_COMMAND} -E copy ${quiz_xterm}/addon-fit/LICENSE ${quiz_site}/addon-fit.LICENSE
+  COMMAND ${CMAKE_COMMAND} -DSITE=${quiz_site} -DTEMPLATE=${quiz_web}/sw.js.in -DQUIZ_VERSION=${PROJECT_VERSION}
+    -P ${PROJECT_SOURCE_DIR}/cmake/QuizServiceWorker.cmake
+  DEPENDS ${quiz_site_sources} even-odd-quiz ${quiz_web_npm}/installed ${quiz_web}/sw.js.in
+    ${PROJECT_SOURCE_DIR}/cmake/QuizServiceWorker.cmake
   COMMENT "The web page: ${quiz_site}"
   VERBATIM)
 add_custom_target(web-site DEPENDS ${quiz_site_files})
