@@ -8,8 +8,10 @@
 #                   opens from file:// and from any static host
 #   web-test        the page in headless Chromium against the native program
 #                   QUIZ_NATIVE_PROGRAM (an environment variable) at a
-#                   pseudo-terminal (web/test/browser_test.mjs); writes
-#                   web-screenshot.png here
+#                   pseudo-terminal (web/test/browser_test.mjs), then on
+#                   phones, with axe-core, and offline
+#                   (web/test/phone_test.mjs); writes web-screenshot.png
+#                   and web-phone.png here
 #   web-bench       the page's figures (bench/web_page.mjs, bench/web_read_cost.mjs)
 #
 # The terminal's packages come from npm at build time, as web/package-lock.json
@@ -70,6 +72,7 @@ add_custom_target(web-site DEPENDS ${quiz_site_files})
 
 add_custom_target(web-test
   COMMAND ${QUIZ_NODE} ${quiz_web}/test/browser_test.mjs ${quiz_site} ${quiz_web_test_npm} ${PROJECT_BINARY_DIR}
+  COMMAND ${QUIZ_NODE} ${quiz_web}/test/phone_test.mjs ${quiz_site} ${quiz_web_test_npm} ${PROJECT_BINARY_DIR}
   DEPENDS web-site ${quiz_web_test_npm}/installed
   USES_TERMINAL
   VERBATIM)

@@ -298,6 +298,10 @@
             const at = FONT_SIZES.indexOf(fontSize);
             const next = FONT_SIZES[Math.max(0, Math.min(FONT_SIZES.length - 1, (at < 0 ? 3 : at) + step))];
             if (next === fontSize) return;
+            // Fewer columns first for a larger font, so that the terminal is
+            // never wider than the page on the way; fit() then takes the columns
+            // that the font leaves room for.
+            if (next > fontSize) term.resize(Math.max(2, Math.floor(term.cols * fontSize / next) - 1), term.rows);
             fontSize = next;
             saveFontSize(next);
             term.options.fontSize = next;
@@ -308,6 +312,10 @@
 
         term.onWriteParsed(layout);
         term.onData(layout);
+        // The page's width, and the cells' size once the terminal has measured
+        // a new font.
+        new ResizeObserver(layout).observe(element);
+        new ResizeObserver(layout).observe(term.element.querySelector('.xterm-screen'));
         window.addEventListener('resize', layout);
         if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
         if (window.visualViewport) window.visualViewport.addEventListener('scroll', placeKeys);
