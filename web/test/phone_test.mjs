@@ -207,16 +207,35 @@ check('A− and A+: the text size, 12 px at the least, and the columns that foll
     await typeStep(page, '12');
     const problems = [];
     const start = await page.evaluate(layoutSeen);
+    // A click, and the page's width in each frame of the next second: the
+    // terminal is never wider than the page on its way to the new size.
+    const click = async (id) => {
+        await page.evaluate(() => {
+            window.quizWidest = 0;
+            const until = performance.now() + 1000;
+            const sample = () => {
+                window.quizWidest = Math.max(window.quizWidest, document.documentElement.scrollWidth - document.documentElement.clientWidth);
+                if (performance.now() < until) requestAnimationFrame(sample);
+                else window.quizSampled = true;
+            };
+            window.quizSampled = false;
+            requestAnimationFrame(sample);
+        });
+        await page.click(id);
+        await page.waitForFunction(() => window.quizSampled);
+        await settled(page);
+        const widest = await page.evaluate(() => window.quizWidest);
+        if (widest > 0) problems.push(`after ${id}, the page was ${widest} px wider than the window for a while`);
+    };
     const sizes = [start];
     for (let i = 0; i < 8; i++) {
-        await page.click('#smaller');
-        await settled(page);
+        await click('#smaller');
         sizes.push(await page.evaluate(layoutSeen));
     }
     const smallest = sizes[sizes.length - 1];
     if (smallest.fontSize !== 12) problems.push(`A− leaves text of ${smallest.fontSize} px`);
     if (!(smallest.cols > start.cols)) problems.push(`columns at ${start.fontSize} px: ${start.cols}; at ${smallest.fontSize} px: ${smallest.cols}`);
-    for (let i = 0; i < 3; i++) await page.click('#larger'), await settled(page);
+    for (let i = 0; i < 5; i++) await click('#larger');
     const larger = await page.evaluate(layoutSeen);
     if (!(larger.fontSize > smallest.fontSize && larger.cols < smallest.cols))
         problems.push(`A+: ${larger.fontSize} px, ${larger.cols} columns, from ${smallest.fontSize} px, ${smallest.cols}`);
@@ -295,7 +314,9 @@ check('the contrast of the error report and of the status line: 4.5:1 at least',
     await typeStep(page, 'x' + ENTER);
     await settled(page);
     const problems = [];
-    const stderr = (await page.evaluate(() => window.quizTerminal.buffer.active.getLine(3).translateToString(true))).trim();
+    // The start of the error report, as the native program writes it.
+    const stderr = playNative(native, ['x' + ENTER]).stderr.toString().trim();
+    if (!stderr) problems.push('the native program wrote no error report');
     for (const text of [stderr.slice(0, 12), 'exit status']) {
         const found = await page.evaluate(contrasts, text);
         if (found.length === 0) problems.push(`no text ${JSON.stringify(text)} on the screen`);
@@ -303,7 +324,11 @@ check('the contrast of the error report and of the status line: 4.5:1 at least',
             if (f.ratio < 4.5 || f.opacity < 1) problems.push(`${JSON.stringify(f.text)} in ${f.color} (opacity ${f.opacity}): contrast ${f.ratio.toFixed(2)}:1`);
     }
     const red = await page.evaluate(contrasts, stderr.slice(0, 12));
-    if (!red.some((f) => /^rgb\((\d+), (\d+), \2\)$/.exec(f.color) && Number(/\d+/.exec(f.color)[0]) > 200))
+    const reddish = (color) => {
+        const [r, g, b] = color.match(/\d+/g).map(Number);
+        return r > 200 && g < 0.75 * r && b < 0.75 * r;
+    };
+    if (red.length === 0 || !red.every((f) => reddish(f.color)))
         problems.push(`the error report is not red: ${red.map((f) => f.color)}`);
     return [...page.problems, ...problems];
 });
@@ -456,11 +481,16 @@ check('opened once over http://127.0.0.1, a reload with the server gone plays a 
     try {
         const page = await open(browser, phone(PHONES[0]), server.url);
         const worker = await page.evaluate(async () => {
-            await navigator.serviceWorker.ready;
-            if (!navigator.serviceWorker.controller)
-                await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, { once: true }));
-            return { manifest: document.querySelector('link[rel=manifest]')?.href, caches: await caches.keys() };
+            const controlled = (async () => {
+                await navigator.serviceWorker.ready;
+                if (!navigator.serviceWorker.controller)
+                    await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, { once: true }));
+                return true;
+            })();
+            const inTime = await Promise.race([controlled, new Promise((done) => setTimeout(() => done(false), 10000))]);
+            return { inTime, manifest: document.querySelector('link[rel=manifest]')?.href, caches: await caches.keys() };
         });
+        if (!worker.inTime) problems.push('no service worker took the page over within 10 s');
         const manifest = await (await fetch(worker.manifest)).json();
         for (const key of ['name', 'short_name', 'start_url', 'display', 'background_color', 'theme_color'])
             if (!manifest[key]) problems.push(`the manifest has no ${key}`);
