@@ -7,7 +7,7 @@
 # (bench/number_text_bench.cpp measures both).
 #
 # QUIZ_FAST_FLOAT (a cache entry; this is the one place that says what its
-# values do, which its docstring and README point to) decides:
+# values do, which its docstring and docs/BUILDING.md point to) decides:
 #   AUTO  fast_float where it is installed; else std::from_chars where the
 #         C++ library reads doubles with it (libstdc++ 11 and later, MSVC),
 #         so that a compiler and CMake suffice, offline; else (libc++

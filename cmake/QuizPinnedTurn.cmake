@@ -1,8 +1,8 @@
 # The pinned turn, tests/pinned_turn/: `answers`, the answers of two turns
 # (4, then the wrong guess "odd", play again; 7, then the right guess
 # "odd", stop), and `output`, every byte the program writes for them. It is
-# the one place outside src/ that spells what the quiz says: the Dialogue
-# test runs it byte for byte, install_test.sh and tools/release.sh play it
+# the one place the tests and the release take the dialogue from: the
+# Dialogue test runs it byte for byte, install_test.sh and tools/release.sh play it
 # against installed and shipped programs, and the other tests take the
 # dialogue's pieces from it.
 #
@@ -12,7 +12,11 @@
 # literals to DIR/pinned_turn.h, which tests/dialogue_texts.h includes.
 include_guard(GLOBAL)
 
-set(QUIZ_PINNED_TURN_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/pinned_turn")
+# The pinned turn's folder; a test of the checks below may name another
+# (tests/pinned_turn_fixtures.cmake).
+if(NOT DEFINED QUIZ_PINNED_TURN_DIR)
+  set(QUIZ_PINNED_TURN_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/pinned_turn")
+endif()
 cmake_path(NORMAL_PATH QUIZ_PINNED_TURN_DIR)
 
 # The bytes of `text` as the body of a C++ string literal.

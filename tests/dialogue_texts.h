@@ -1,6 +1,7 @@
 // What the quiz says, piece by piece, for the end-to-end tests and the
 // dialogue fuzzer: cut from the pinned turn (tests/pinned_turn/, through
-// the generated pinned_turn.h), the one place outside src/ that spells it.
+// the generated pinned_turn.h), the one place the tests and the release
+// take the dialogue from.
 #pragma once
 
 #include <string>

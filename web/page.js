@@ -1,9 +1,14 @@
 // The quiz in the page: the program (even-odd-quiz.js, WebAssembly) at a
-// terminal (xterm.js, wide characters two cells wide as Unicode 11 has
-// them), joined by the terminal line of tty.js as a tty joins them. The
+// terminal (xterm.js, characters as wide as the program's Unicode version
+// has them, unicode_widths.js; keys and typed text from keyboard.js),
+// joined by the terminal line of tty.js as a tty joins them. The
 // program's standard error shows in red. When a run ends, the page shows
-// its exit status (130 after Ctrl-C, as a shell does) and starts a new game
-// on Enter.
+// its exit status (130 after Ctrl-C, as a shell does) on a line of its own,
+// after the output that Ctrl-S held, and starts a new game on Enter. What
+// follows the end, the rest of the keys or paste that held its Ctrl-C or
+// Ctrl-\ included, belongs to no game: an Enter in it starts the next game,
+// and that game takes the keys typed after, but for Enters before its first
+// other key (a double press, a key repeat), which give it no empty answer.
 //
 // The terminal is as many columns wide as fit the page (up to 80) at the
 // chosen text size (A− and A+, 12 px at the least), and as many rows high as
@@ -30,9 +35,10 @@
 
     const encoder = new TextEncoder();
     const message = document.getElementById('message');
-    let run = null;  // the game being played: { line, quiz, ended }
+    let run = null;  // the game being played: { line, quiz, ended, fresh }
     let term = null;
 
+    const CR = 0x0d;
     const red = encoder.encode('\x1b[31m');
     const plain = encoder.encode('\x1b[39m');
 
@@ -58,6 +64,7 @@
     function end(status) {
         if (run === null || run.ended) return;
         run.ended = true;
+        run.line.restart();
         const statusLine = 'exit status ' + status + '. Press Enter to play again.';
         term.write((run.line.column() === 0 ? '' : '\r\n') + '\x1b[90m' + statusLine + '\x1b[39m\r\n');
         state('ended');
@@ -65,8 +72,8 @@
 
     // A game: its program, made as soon as the game is, and its terminal
     // line (play).
-    function game() {
-        const current = { ended: false, line: null };
+    function game(fresh = false) {
+        const current = { ended: false, line: null, fresh };
         current.quiz = EvenOddQuiz({
             quizRead: (max) => {
                 if (current.ended) return new Promise(() => {});
@@ -81,10 +88,7 @@
                 return bytes.then((got) => (state('running'), got));
             },
             quizWrite: (fd, bytes) => {
-                if (current.ended) return;
-                if (fd === 2) term.write(red);
-                current.line.write(bytes);
-                if (fd === 2) term.write(plain);
+                if (!current.ended) current.line.write(bytes, fd);
             },
             quizInputIsTerminal: true,
             quizOutputIsTerminal: true,
@@ -94,9 +98,13 @@
     }
 
     async function play(current) {
-        term.reset();
+        term.write('\x1bc');  // a full reset, after what the terminal has yet to show
         current.line = QuizTty.create({
-            show: (bytes) => term.write(bytes),
+            show: (bytes, fd) => {
+                if (fd === 2) term.write(red);
+                term.write(bytes);
+                if (fd === 2) term.write(plain);
+            },
             signal: (name) => end(name === 'SIGINT' ? 130 : 131),
         });
         run = current;
@@ -123,11 +131,20 @@
 
     function typed(data) {
         if (run === null) return;
-        if (run.ended) {
-            if (data.includes('\r')) play(game());
-            return;
+        let bytes = encoder.encode(data);
+        while (bytes.length > 0) {
+            if (run.ended) {
+                if (bytes.includes(CR)) play(game(true));
+                return;
+            }
+            if (run.fresh) {
+                const start = bytes.findIndex((c) => c !== CR);
+                if (start < 0) return;
+                run.fresh = false;
+                bytes = bytes.subarray(start);
+            }
+            bytes = bytes.subarray(run.line.type(bytes));
         }
-        run.line.type(encoder.encode(data));
     }
 
     // The size of the text: the player's last choice, else 15 px where 80
@@ -212,7 +229,8 @@
     // The terminal, once its script (after this one) is there.
     window.addEventListener('DOMContentLoaded', () => {
         if (first === null) return;
-        if (typeof Terminal !== 'function' || typeof FitAddon !== 'object' || typeof Unicode11Addon !== 'object') {
+        if (typeof Terminal !== 'function' || typeof FitAddon !== 'object' || typeof QuizWidths !== 'object' ||
+            typeof QuizKeyboard !== 'object') {
             failed('The quiz could not start: its terminal, xterm.js, did not load.');
             return;
         }
@@ -232,8 +250,7 @@
             theme: { red: '#ff6b6b', brightBlack: '#a0a0a0' },
             minimumContrastRatio: 4.5,
         });
-        term.loadAddon(new Unicode11Addon.Unicode11Addon());
-        term.unicode.activeVersion = '11';
+        QuizWidths.use(term);
         fitAddon = new FitAddon.FitAddon();
         term.loadAddon(fitAddon);
         const element = document.getElementById('terminal');
@@ -251,21 +268,9 @@
 
         reducedMotion.addEventListener('change', () => (term.options.cursorBlink = !reducedMotion.matches));
 
-        // Text that comes as an input event alone, with no key pressed for it (an
-        // emoji picker, a character map, dictation), xterm.js leaves out in
-        // screen-reader mode; it is taken here. Text of a key press xterm.js has
-        // taken already, and a key whose text an input method works out
-        // (keyCode 229) xterm.js takes from the textarea itself.
-        let keyText = false;
-        term.textarea.addEventListener('keydown', (e) => (keyText = e.keyCode === 229), true);
-        term.textarea.addEventListener('keypress', () => (keyText = true), true);
-        term.textarea.addEventListener('input', (e) => {
-            const taken = keyText;
-            keyText = false;
-            if (taken || e.inputType !== 'insertText' || !e.data || e.isComposing) return;
-            term.textarea.value = '';
-            typed(e.data);
-        });
+        // For scripts, tests and keys drawn on the page: send(bytes) sends
+        // what a key sends, as the key does.
+        window.quizKeys = QuizKeyboard.attach(term);
         term.onData(typed);
 
         // Tab and Ctrl-., before the terminal sees them. Tab is a character of
@@ -291,8 +296,7 @@
         keys.addEventListener('click', (e) => {
             const button = e.target.closest('button[data-key]');
             if (!button) return;
-            typed(KEYS[button.dataset.key]);
-            layout();
+            window.quizKeys.send(KEYS[button.dataset.key]);
         });
         const resize = (step) => {
             const at = FONT_SIZES.indexOf(fontSize);

@@ -30,7 +30,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
-import { nativeScreen, playNative, screenLines } from './native.mjs';
+import { nativeScreen, playNative, screenLines } from './native_screen.mjs';
 import { serve } from './serve.mjs';
 
 const [site, npmFolder, outFolder] = process.argv.slice(2, 5).map((p) => p && resolve(p));
@@ -127,7 +127,7 @@ async function compareWithNative(page, steps) {
     const cols = await page.evaluate(() => window.quizTerminal.cols);
     const pageLines = await page.evaluate(`(${screenLines})(window.quizTerminal.buffer.active, ${cols})`);
     const nativeRun = playNative(native, steps);
-    const nativeLines = await nativeScreen(npmFolder, nativeRun.screen, cols);
+    const nativeLines = await nativeScreen(nativeRun.screen, site, npmFolder, cols);
     const problems = [];
     const status = /^exit status (\d+)\. Press Enter to play again\.\s*$/.exec(pageLines.slice(-1)[0] ?? '');
     if (!status || Number(status[1]) !== nativeRun.screen_status)

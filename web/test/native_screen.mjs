@@ -1,5 +1,8 @@
-// The native program at a pseudo-terminal (native_tty.py), and its screen
-// as xterm.js draws it at a given column count, for the page's tests.
+// The native program's side of the page's tests: the program played with
+// keys at a pseudo-terminal (native_tty.py), and the screen its bytes make
+// in @xterm/headless, the page's own emulator, with the page's own widths
+// of characters (the site's unicode_widths.js), so that the two screens
+// compare cell for cell.
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
@@ -7,11 +10,12 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-// The bytes of a game's steps, as a terminal sends them.
+// The bytes a terminal sends for a step: keys as they are, a paste with
+// its line ends as CR.
 export const stepBytes = (step) => Buffer.from(typeof step === 'string' ? step : step.paste.replace(/\r?\n/g, '\r'));
 
-// The native program PROGRAM played with the steps: the bytes of its
-// screen and of its streams, and its exit statuses.
+// The native PROGRAM at a terminal, played with STEPS: its screen's
+// bytes, the bytes of its streams, its exit statuses.
 export function playNative(program, steps) {
     const run = spawnSync('python3', [join(here, 'native_tty.py'), program], {
         input: JSON.stringify({ steps: steps.map((s) => stepBytes(s).toString('base64')) }),
@@ -24,7 +28,7 @@ export function playNative(program, steps) {
 }
 
 // The lines of an xterm.js buffer, each all its cells, to the last line
-// that holds anything. Runs in the page too.
+// that holds anything. Also run in the page, as its source.
 export function screenLines(buffer, cols) {
     const lines = [];
     for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString(false, 0, cols));
@@ -32,15 +36,15 @@ export function screenLines(buffer, cols) {
     return lines;
 }
 
-// BYTES on a terminal of COLS columns with the page's emulator and widths
-// (@xterm/headless from NPM_FOLDER).
-export async function nativeScreen(npmFolder, bytes, cols) {
+// The screen that BYTES make at a terminal of COLS (80 unless given) by 24
+// with the widths of SITE's unicode_widths.js, by @xterm/headless from
+// NPM_FOLDER.
+export async function nativeScreen(bytes, site, npmFolder, cols = 80) {
     const require = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'));
     const { Terminal } = require('@xterm/headless');
-    const { Unicode11Addon } = require('@xterm/addon-unicode11');
+    const widths = createRequire(import.meta.url)(join(site, 'unicode_widths.js'));
     const term = new Terminal({ cols, rows: 24, scrollback: 10000, allowProposedApi: true });
-    term.loadAddon(new Unicode11Addon());
-    term.unicode.activeVersion = '11';
+    widths.use(term);
     await new Promise((done) => term.write(bytes, done));
     const lines = screenLines(term.buffer.active, term.cols);
     term.dispose();
