@@ -36,13 +36,14 @@ export function screenLines(buffer, cols) {
     return lines;
 }
 
-// The screen that BYTES make at a terminal of 80 by 24 with the widths of
-// SITE's unicode_widths.js, by @xterm/headless from NPM_FOLDER.
-export async function nativeScreen(bytes, site, npmFolder) {
+// The screen that BYTES make at a terminal of COLS (80 unless given) by 24
+// with the widths of SITE's unicode_widths.js, by @xterm/headless from
+// NPM_FOLDER.
+export async function nativeScreen(bytes, site, npmFolder, cols = 80) {
     const require = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'));
     const { Terminal } = require('@xterm/headless');
     const widths = createRequire(import.meta.url)(join(site, 'unicode_widths.js'));
-    const term = new Terminal({ cols: 80, rows: 24, scrollback: 10000, allowProposedApi: true });
+    const term = new Terminal({ cols, rows: 24, scrollback: 10000, allowProposedApi: true });
     widths.use(term);
     await new Promise((done) => term.write(bytes, done));
     const lines = screenLines(term.buffer.active, term.cols);

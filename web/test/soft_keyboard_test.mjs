@@ -175,7 +175,7 @@ try {
             if (seen.state !== 'ended' || !status) problems.push(`the run did not end with its status shown (${seen.state})`);
             const steps = game.steps.map((step) => step.map((a) => a.bytes).join(''));
             const nativeRun = playNative(native, steps);
-            const nativeLines = await nativeScreen(nativeRun.screen, site, npmFolder);
+            const nativeLines = await nativeScreen(nativeRun.screen, site, npmFolder, seen.cols);
             if (JSON.stringify(pageLines.slice(0, -1)) !== JSON.stringify(nativeLines))
                 problems.push(`the page shows:\n${show(pageLines.slice(0, -1))}\n  the native program's terminal, for ${JSON.stringify(steps)}:\n${show(nativeLines)}`);
             if (!status || Number(status[1]) !== nativeRun.screen_status)
