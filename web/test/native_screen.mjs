@@ -2,7 +2,8 @@
 // keys at a pseudo-terminal (native_tty.py), and the screen its bytes make
 // in @xterm/headless, the page's own emulator, with the page's own widths
 // of characters (the site's unicode_widths.js), so that the two screens
-// compare cell for cell.
+// compare cell for cell; and what the page's tests look at on both
+// screens.
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
@@ -50,3 +51,26 @@ export async function nativeScreen(bytes, site, npmFolder, cols = 80) {
     term.dispose();
     return lines;
 }
+
+// Every pictograph on the page's screen: two cells, the second a
+// continuation of width 0. Returns the ones that are not. Run in the
+// page, as its source.
+export function narrowPictographs() {
+    const buffer = window.quizTerminal.buffer.active;
+    const wrong = [];
+    let seen = 0;
+    for (let y = 0; y < buffer.length; y++) {
+        const line = buffer.getLine(y);
+        for (let x = 0; x < line.length; x++) {
+            const cell = line.getCell(x);
+            if (!/\p{Extended_Pictographic}/u.test(cell.getChars())) continue;
+            seen++;
+            const next = line.getCell(x + 1);
+            if (cell.getWidth() !== 2 || !next || next.getWidth() !== 0) wrong.push(`${cell.getChars()} at row ${y}, column ${x}`);
+        }
+    }
+    return { seen, wrong };
+}
+
+// Screen lines as a test's message shows them.
+export const show = (lines) => lines.map((line) => '    |' + line.trimEnd()).join('\n');

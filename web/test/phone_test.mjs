@@ -30,7 +30,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
-import { nativeScreen, playNative, screenLines } from './native_screen.mjs';
+import { nativeScreen, playNative, screenLines, show } from './native_screen.mjs';
 import { serve } from './serve.mjs';
 
 const [site, npmFolder, outFolder] = process.argv.slice(2, 5).map((p) => p && resolve(p));
@@ -115,10 +115,6 @@ function layoutProblems(seen, when) {
     if (seen.terminalRight > seen.width) problems.push(`${when}: the terminal ends at ${seen.terminalRight} px, past the page's ${seen.width}`);
     if (seen.fontSize < 12) problems.push(`${when}: text of ${seen.fontSize} px`);
     return problems;
-}
-
-function show(lines) {
-    return lines.map((line) => '    |' + line.trimEnd()).join('\n');
 }
 
 // The page's screen against the native program's for the same steps, at the
