@@ -24,7 +24,7 @@
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
-import { nativeScreen, playNative, screenLines } from './native_screen.mjs';
+import { nativeScreen, narrowPictographs, playNative, screenLines, show } from './native_screen.mjs';
 
 const [site, npmFolder, outFolder] = process.argv.slice(2, 5).map((p) => p && resolve(p));
 const oneGame = process.argv.includes('--one-game');
@@ -126,28 +126,7 @@ async function typeStep(page, step) {
     }
 }
 
-// Every pictograph on the page's screen: two cells, the second a
-// continuation of width 0. Returns the ones that are not.
-function narrowPictographs() {
-    const buffer = window.quizTerminal.buffer.active;
-    const wrong = [];
-    let seen = 0;
-    for (let y = 0; y < buffer.length; y++) {
-        const line = buffer.getLine(y);
-        for (let x = 0; x < line.length; x++) {
-            const cell = line.getCell(x);
-            if (!/\p{Extended_Pictographic}/u.test(cell.getChars())) continue;
-            seen++;
-            const next = line.getCell(x + 1);
-            if (cell.getWidth() !== 2 || !next || next.getWidth() !== 0) wrong.push(`${cell.getChars()} at row ${y}, column ${x}`);
-        }
-    }
-    return { seen, wrong };
-}
 
-function show(lines) {
-    return lines.map((line) => '    |' + line.trimEnd()).join('\n');
-}
 
 const chromium = await launchChromium(npmFolder);
 const { browser } = chromium;

@@ -2,7 +2,8 @@
 // keys at a pseudo-terminal (native_tty.py), and the screen its bytes make
 // in @xterm/headless, the page's own emulator, with the page's own widths
 // of characters (the site's unicode_widths.js), so that the two screens
-// compare cell for cell.
+// compare cell for cell; and what the page's tests look at on both
+// screens.
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
@@ -36,16 +37,40 @@ export function screenLines(buffer, cols) {
     return lines;
 }
 
-// The screen that BYTES make at a terminal of 80 by 24 with the widths of
-// SITE's unicode_widths.js, by @xterm/headless from NPM_FOLDER.
-export async function nativeScreen(bytes, site, npmFolder) {
+// The screen that BYTES make at a terminal of COLS (80 unless given) by 24
+// with the widths of SITE's unicode_widths.js, by @xterm/headless from
+// NPM_FOLDER.
+export async function nativeScreen(bytes, site, npmFolder, cols = 80) {
     const require = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'));
     const { Terminal } = require('@xterm/headless');
     const widths = createRequire(import.meta.url)(join(site, 'unicode_widths.js'));
-    const term = new Terminal({ cols: 80, rows: 24, scrollback: 10000, allowProposedApi: true });
+    const term = new Terminal({ cols, rows: 24, scrollback: 10000, allowProposedApi: true });
     widths.use(term);
     await new Promise((done) => term.write(bytes, done));
     const lines = screenLines(term.buffer.active, term.cols);
     term.dispose();
     return lines;
 }
+
+// Every pictograph on the page's screen: two cells, the second a
+// continuation of width 0. Returns the ones that are not. Run in the
+// page, as its source.
+export function narrowPictographs() {
+    const buffer = window.quizTerminal.buffer.active;
+    const wrong = [];
+    let seen = 0;
+    for (let y = 0; y < buffer.length; y++) {
+        const line = buffer.getLine(y);
+        for (let x = 0; x < line.length; x++) {
+            const cell = line.getCell(x);
+            if (!/\p{Extended_Pictographic}/u.test(cell.getChars())) continue;
+            seen++;
+            const next = line.getCell(x + 1);
+            if (cell.getWidth() !== 2 || !next || next.getWidth() !== 0) wrong.push(`${cell.getChars()} at row ${y}, column ${x}`);
+        }
+    }
+    return { seen, wrong };
+}
+
+// Screen lines as a test's message shows them.
+export const show = (lines) => lines.map((line) => '    |' + line.trimEnd()).join('\n');

@@ -20,7 +20,7 @@ import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
-import { nativeScreen, playNative, screenLines } from './native_screen.mjs';
+import { nativeScreen, narrowPictographs, playNative, screenLines, show } from './native_screen.mjs';
 
 const [site, npmFolder] = process.argv.slice(2, 4).map((p) => p && resolve(p));
 const native = process.env.QUIZ_NATIVE_PROGRAM;
@@ -113,26 +113,7 @@ function deleteOnKey() {
     }, true);
 }
 
-// Every pictograph on the page's screen: two cells, the second a
-// continuation of width 0. Returns the ones that are not.
-function narrowPictographs() {
-    const buffer = window.quizTerminal.buffer.active;
-    const wrong = [];
-    let seen = 0;
-    for (let y = 0; y < buffer.length; y++) {
-        const line = buffer.getLine(y);
-        for (let x = 0; x < line.length; x++) {
-            const cell = line.getCell(x);
-            if (!/\p{Extended_Pictographic}/u.test(cell.getChars())) continue;
-            seen++;
-            const next = line.getCell(x + 1);
-            if (cell.getWidth() !== 2 || !next || next.getWidth() !== 0) wrong.push(`${cell.getChars()} at row ${y}, column ${x}`);
-        }
-    }
-    return { seen, wrong };
-}
 
-const show = (lines) => lines.map((line) => '    |' + line.trimEnd()).join('\n');
 
 const chromium = await launchChromium(npmFolder);
 let failures = 0;
@@ -175,7 +156,7 @@ try {
             if (seen.state !== 'ended' || !status) problems.push(`the run did not end with its status shown (${seen.state})`);
             const steps = game.steps.map((step) => step.map((a) => a.bytes).join(''));
             const nativeRun = playNative(native, steps);
-            const nativeLines = await nativeScreen(nativeRun.screen, site, npmFolder);
+            const nativeLines = await nativeScreen(nativeRun.screen, site, npmFolder, seen.cols);
             if (JSON.stringify(pageLines.slice(0, -1)) !== JSON.stringify(nativeLines))
                 problems.push(`the page shows:\n${show(pageLines.slice(0, -1))}\n  the native program's terminal, for ${JSON.stringify(steps)}:\n${show(nativeLines)}`);
             if (!status || Number(status[1]) !== nativeRun.screen_status)
