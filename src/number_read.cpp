@@ -330,19 +330,20 @@ bool digit_block(const char* b, bool& nonzero)
 // digit there is the next block's to check.
 bool grouped_digit_block(const char* b, char previous, int& digits, bool& nonzero)
 {
-    unsigned char value_max = 0, values = 0, underscores = 0, pairs = 0;
+    unsigned char value_max = 0, values = 0, underscores = 0;
     for (int i = 0; i < block; ++i) {
         const auto underscore = static_cast<unsigned char>(b[i] == '_');
-        // An underscore counts as a 0 here.
-        const auto value = static_cast<unsigned char>((b[i] - '0') & (underscore - 1));
+        const auto pair = static_cast<unsigned char>(underscore & (b[i + 1] == '_'));
+        // An underscore counts as a 0 here, and two in a row as no digit.
+        const auto value =
+            static_cast<unsigned char>(((b[i] - '0') & (underscore - 1)) | static_cast<unsigned char>(0 - pair));
         value_max = std::max(value_max, value);
         values |= value;
         underscores = static_cast<unsigned char>(underscores + underscore);
-        pairs |= static_cast<unsigned char>(underscore & (b[i + 1] == '_'));
     }
     digits = block - underscores;
     nonzero = values != 0;
-    return value_max < 10 && pairs == 0 && (b[0] != '_' || is_digit(previous));
+    return value_max < 10 && (b[0] != '_' || is_digit(previous));
 }
 
 // Whether a block of digits, with or without underscores, stands at p
