@@ -239,7 +239,7 @@ const char* find_line_end(const char* p, const char* end)
     return finish_number(reader);
 }
 
-// The number answered to `prompt`: read over its own bytes when it is held
+// The number answered to `prompt`: read where it stands when it is held
 // whole, else piece by piece.
 double ask_number(std::string_view prompt)
 {
