@@ -1,8 +1,14 @@
-# A thin layer over CMakePresets.json: each target below configures,
-# builds and tests one preset, in the preset's folder (build/ for the
-# default one, build-<preset>/ for the others, build-<target>/ for a cross
-# target). The recipes are the Makefile's own, not workflow presets, so
-# that CMAKE_FLAGS reaches each configure. The targets of test-cross and
+# A thin layer over CMakePresets.json and the project's scripts. The
+# targets that build configure a preset and build it, in the preset's
+# folder (build/ for the default one, build-<preset>/ for the others,
+# build-<target>/ for a cross target); the test targets then run its
+# tests, fuzz and bench its fuzzers and benchmarks; run and install use
+# the default build. The release's targets run tools/release.sh, which
+# configures through the presets release and release-cross, in
+# build-release-<target>/; unicode-tables runs a generator, clean removes
+# every build folder and dist/. The recipes are the Makefile's own, not
+# workflow presets, so that CMAKE_FLAGS reaches each configure (but the
+# release's, which builds HEAD as shipped). The targets of test-cross and
 # of the release are the rows of cmake/targets.txt. `make` builds
 # build/even-odd-quiz; it needs a C++20 compiler and CMake 3.25, nothing
 # else.
@@ -122,15 +128,16 @@ bench:
 # Regenerates src/unicode_data.inc, the tables of src/unicode_table.cpp, from the pinned Unicode
 # data package.
 unicode-tables:
-	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc
+	cd tools && npm ci --silent --no-audit --no-fund && node gen_unicode_table.mjs ../src/unicode_data.inc ../web/unicode_widths.js
 
 # The web page (cmake/QuizWebSite.cmake): the program as WebAssembly at a
 # terminal, a folder of files in build-<target>/site/ that opens from
 # file:// or any static host, built through the preset `cross` for the
 # row of cmake/targets.txt that ships as web.zip (wasm32-emscripten).
 # web-serve serves it on 127.0.0.1 only (WEB_PORT, 8000 unless set);
-# test-web plays games in headless Chromium and compares them with the
-# build machine's program at a terminal; bench-web measures the page (its
+# test-web tests the page's terminal line under Node.js, then plays games
+# in headless Chromium and compares them with the build machine's program
+# at a terminal; bench-web measures the page (its
 # weight, its first prompt).
 WEB_TARGET := $(shell awk '!/^\#/ && $$6 == "web.zip" { print $$1 }' cmake/targets.txt)
 WEB_PORT ?= 8000

@@ -10,6 +10,9 @@
   make_input.py grouped SIZE    one answer of about SIZE bytes: digits in groups of three between underscores, guess odd, n
   make_input.py unreadable SIZE one answer of SIZE bytes: x x x ..., which ends the game
   make_input.py guess SIZE      the number 4, then a guess of SIZE bytes: e e e ..., then n
+  make_input.py short KIND N    N turns whose numbers are all of one KIND: plain (12345), spaced (a space
+                                before, a tab after), arabic (Arabic-Indic digits between no-break spaces),
+                                grouped (digits grouped by underscores)
 The answers of SIZE digits read as infinity.
 """
 
@@ -87,6 +90,23 @@ def turns(count, seed):
     out.write("".join(lines).encode())
 
 
+def short_turns(kind, count):
+    out = sys.stdout.buffer
+    lines = []
+    for turn in range(count):
+        value = 10000 + turn * 7919 % 90000
+        text = str(value)
+        typed = {
+            "plain": text,
+            "spaced": f" {text}\t",
+            "arabic": NBSP + "".join(chr(0x0660 + ord(c) - 48) for c in text) + NBSP,
+            "grouped": f"{value * 1000 + turn % 1000:_}",
+        }[kind]
+        again = "n" if turn == count - 1 else "y"
+        lines.append(f"{typed}\n{'even' if value % 2 == 0 else 'odd'}\n{again}\n")
+    out.write("".join(lines).encode())
+
+
 def write_repeated(out, size, unit):
     block = (unit * ((1 << 20) // len(unit) + 1))[: 1 << 20]
     while size >= len(block):
@@ -100,6 +120,8 @@ def main():
     out = sys.stdout.buffer
     if mode == "turns":
         turns(int(sys.argv[2]), int(sys.argv[3]) if len(sys.argv) > 3 else 1)
+    elif mode == "short":
+        short_turns(sys.argv[2], int(sys.argv[3]))
     elif mode == "digits":
         size = int(sys.argv[2])
         out.write(b"1")

@@ -3,21 +3,23 @@
 # line per figure: name, measured, goal, PASS or MISS. Every goal is a ratio
 # of two things measured side by side in this run.
 #
-#   bench/run.sh BUILD_DIR [micro] [startup] [game] [long] [pipe]   (default: all five)
+#   bench/run.sh BUILD_DIR [micro] [startup] [game] [short] [long] [pipe]   (default: all six)
 #
 # Scratch files go to a temporary directory (on /dev/shm when it has room,
 # else $TMPDIR or /tmp), removed at exit. BENCH_RUNS sets how many runs the
-# best timing is taken from (default 3).
+# best timing is taken from (default 3). BENCH_BASELINE names the build
+# folder of another commit, whose instructions per turn the short part
+# measures beside this build's.
 
 # The commands timed are single-quoted on purpose: best_time evaluates them.
 # shellcheck disable=SC2016
 set -euo pipefail
 export LC_ALL=C
 
-build=${1:?usage: bench/run.sh BUILD_DIR [micro] [startup] [game] [long] [pipe]}
+build=${1:?usage: bench/run.sh BUILD_DIR [micro] [startup] [game] [short] [long] [pipe]}
 shift
 parts=("$@")
-[[ ${#parts[@]} -gt 0 ]] || parts=(micro startup game long pipe)
+[[ ${#parts[@]} -gt 0 ]] || parts=(micro startup game short long pipe)
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 quiz=$build/even-odd-quiz
@@ -218,6 +220,33 @@ game() {
     printf '  (1M turns: input %d bytes, output %d bytes)\n' "$(stat -c %s "$turns")" "$(stat -c %s "$out")"
 }
 
+# Instructions per turn (callgrind, which a busy machine does not move) of
+# 200,000 piped turns whose numbers are all of one kind, beside those of
+# the build in BENCH_BASELINE when it is set.
+short() {
+    local turns=200000 kind input ours theirs
+    instructions() {  # instructions() QUIZ INPUT: instructions per turn
+        valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$1" <"$2" >/dev/null 2>&1 || :
+        awk -v n="$turns" '/^summary:/ { printf "%.1f", $2 / n }' "$scratch/callgrind.out"
+    }
+    if ! command -v valgrind >/dev/null; then
+        row "short answers: instructions per turn" "not run: no valgrind" "<= 1.02x" "-"
+        return
+    fi
+    for kind in plain spaced arabic grouped; do
+        input=$scratch/short-$kind.txt
+        "${gen[@]}" short "$kind" "$turns" >"$input"
+        ours=$(instructions "$quiz" "$input")
+        if [[ -n ${BENCH_BASELINE:-} ]]; then
+            theirs=$(instructions "$BENCH_BASELINE/even-odd-quiz" "$input")
+            row "short $kind: instructions per turn" "$(printf '%.4fx (%s / %s)' "$(calc "$ours / $theirs")" "$ours" "$theirs")" "<= 1.02x" "$(verdict "$(calc "$ours / $theirs")" "<=" 1.02)"
+        else
+            row "short $kind: instructions per turn" "$ours (no BENCH_BASELINE to compare)" "<= 1.02x" "-"
+        fi
+        rm -f "$input"
+    done
+}
+
 long() {
     local sizes=(10000000 100000000 1073741824) names=("10 MB" "100 MB" "1 GiB")
     local line=$scratch/line.txt out=$scratch/line.out rss=$scratch/rss.txt
@@ -303,7 +332,7 @@ echo "load average before the run: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) 
 row "figure" "measured" "goal" "result"
 for part in "${parts[@]}"; do
     case $part in
-        micro | startup | game | long | pipe) "$part" ;;
+        micro | startup | game | short | long | pipe) "$part" ;;
         *) echo "run.sh: unknown part $part" >&2; exit 2 ;;
     esac
 done

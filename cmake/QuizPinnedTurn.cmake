@@ -12,7 +12,11 @@
 # literals to DIR/pinned_turn.h, which tests/dialogue_texts.h includes.
 include_guard(GLOBAL)
 
-set(QUIZ_PINNED_TURN_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/pinned_turn")
+# The pinned turn's folder; a test of the checks below may name another
+# (tests/pinned_turn_fixtures.cmake).
+if(NOT DEFINED QUIZ_PINNED_TURN_DIR)
+  set(QUIZ_PINNED_TURN_DIR "${CMAKE_CURRENT_LIST_DIR}/../tests/pinned_turn")
+endif()
 cmake_path(NORMAL_PATH QUIZ_PINNED_TURN_DIR)
 
 # The bytes of `text` as the body of a C++ string literal.

@@ -8,7 +8,11 @@
 # configure error when the table has no row for TARGET.
 include_guard(GLOBAL)
 
-set(QUIZ_TARGET_TABLE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
+# The table's file; a check of the table may name another (its tests'
+# fixtures).
+if(NOT DEFINED QUIZ_TARGET_TABLE)
+  set(QUIZ_TARGET_TABLE "${CMAKE_CURRENT_LIST_DIR}/targets.txt")
+endif()
 
 function(quiz_target_rows result)
   file(STRINGS "${QUIZ_TARGET_TABLE}" lines REGEX "^[^#]")

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "failure.h"
+#include "number_reader.h"
 #include "quote.h"
 
 // Reads UTF-8 text as a double, correctly rounded (ties to even), or throws
@@ -16,17 +17,14 @@
 // point and an optional exponent, or inf / infinity / nan in any case;
 // underscores between digits; non-ASCII decimal digits read by value; ASCII
 // and Unicode white space around the number.
-// It allocates memory in two cases only: to throw (the cause's text), and
-// for an answer of more than mapped_on_stack bytes that holds an underscore
-// or a non-ASCII character, which is mapped to ASCII in a copy of its size.
+// It allocates memory only to throw (the cause's text), and takes no memory
+// in proportion to the answer's length: an answer with a non-ASCII
+// character is mapped to ASCII a part at a time, in a buffer on the stack.
 double parse_number(std::string_view text);
 
-// parse_number for an answer that is not looked at again: the same value or
-// the same failure, but an answer of more than mapped_on_stack bytes is
-// mapped to ASCII over its own bytes, which it leaves changed, so that
-// reading it takes no memory in proportion to its size. It allocates to
-// throw, and for such a long answer with an underscore or a non-ASCII
-// character, the few hundred bytes of its quote, taken before the mapping.
+// parse_number for an answer that is not looked at again, as the quiz reads
+// the number it asks for: the same value or the same failure. It reads the
+// answer where it stands, as parse_number does, and leaves it as it is.
 double parse_number_in_place(std::span<char> text);
 
 // The display form is in fixed notation for decimal exponents from
@@ -44,79 +42,30 @@ constexpr int max_digits = std::numeric_limits<double>::max_digits10;
 // fixed forms are shorter (number_write.cpp proves it).
 constexpr std::size_t max_display_length = 1 + max_digits + 1 + 2 + 3;
 
-// Answers up to this many bytes that need mapping (an underscore or a
-// non-ASCII character) are mapped to ASCII in a buffer on the stack, which
-// costs no allocation. Every answer typed the usual way fits: a double's
-// longest display form written in four-byte digits takes 4 *
-// max_display_length = 96 bytes, which leaves room for spaces around it;
-// and the buffer is a small part of any stack.
-constexpr std::size_t mapped_on_stack = 256;
+// An answer with a non-ASCII character is mapped to ASCII in a buffer of
+// this many bytes on the stack, a part at a time when it is longer: a part
+// big enough that what each costs beside its bytes is small. Every answer
+// typed the usual way fits whole: a double's longest display form written
+// in four-byte digits takes 4 * max_display_length = 96 bytes, which
+// leaves room for spaces around it; and the buffer is a small part of any
+// stack.
+constexpr std::size_t mapped_on_stack = 4096;
 static_assert(mapped_on_stack >= 4 * max_display_length, "a display form in four-byte digits fits on the stack");
-
-// More significant digits than this never change how a decimal rounds to a
-// double, as long as a nonzero digit stands in for any that are dropped:
-// the exact halfway point between two doubles has at most 767 of them.
-constexpr std::size_t kept_digits = 768;
-
-// Where reading an answer given in pieces has come to in the answer's
-// syntax: before anything but spaces, after the sign, in the digits before
-// the point, at a point with no digit before it, in the digits after the
-// point, just after the e of the exponent, after its sign, in its digits,
-// or in a name (inf, infinity, nan).
-enum class number_part : unsigned char {
-    start,
-    sign,
-    integer,
-    point,
-    fraction,
-    exponent_mark,
-    exponent_sign,
-    exponent,
-    name
-};
 
 // Reading an answer given in pieces, for one too long to hold whole:
 // parse_number of the whole answer gives the same value or the same
-// failure. Each piece goes to read_number_piece in order, cut anywhere,
-// inside a character too; then finish_number gives the value or throws.
-// All it keeps is in this struct, of a fixed size whatever the answer's
-// length; it allocates only to throw. A new one reads a new answer. Only
-// number_read.cpp looks inside.
+// failure, since it reads a whole answer as one such piece. Each piece
+// goes to read_number_piece in order, cut anywhere, inside a character
+// too; then finish_number gives the value or throws. All it keeps is in
+// this struct, of a fixed size whatever the answer's length; it allocates
+// only to throw. A new one reads a new answer. Only number_read.cpp looks
+// inside.
 struct number_in_pieces {
+    number_reader reader;
     // For the report: the answer's length, and its first bytes.
     std::uint64_t size = 0;
     char start[max_quoted_bytes];
     std::size_t start_size = 0;
-    // A character that a piece's end cut: its first bytes, until the next
-    // piece completes it.
-    char cut[4];
-    int cut_size = 0;
-    // The digit cache: the digit zero of the script met last (0 for none),
-    // and when its digits are two bytes with one lead byte, that lead byte
-    // and the second byte of its zero (else lead is 0).
-    char32_t script_zero = 0;
-    unsigned script_lead = 0, script_trail = 0;
-    bool unreadable = false;  // known already: the rest is only counted
-    // Stages 2 and 3: the last character mapped, an underscore included, or
-    // '\0' at the start; whether a space came after the number began.
-    char previous = '\0';
-    bool trailing_space = false;
-    // Stage 4, what the match hands on, counted rather than kept: the
-    // digits before the point, the zeros before the first significant
-    // digit, the first kept_digits significant digits and whether a nonzero
-    // digit came after them, the written exponent (held at the limit as the
-    // whole reader holds it), and the name's first letters.
-    number_part part = number_part::start;
-    bool negative = false;
-    bool exponent_negative = false;
-    bool sticky = false;
-    std::uint64_t integer_digits = 0;
-    std::uint64_t leading_zeros = 0;
-    std::int64_t exponent = 0;
-    std::size_t kept_size = 0;
-    char kept[kept_digits + 1];  // room for a sticky digit after them
-    char name[8];                // "infinity", the longest name
-    std::size_t name_size = 0;
 };
 
 // Reads the next piece of an answer into `reader`.
@@ -153,10 +102,10 @@ char* format_number(double value, char* out) noexcept;
 // The same two conversions without any of their shortcuts, so that the
 // tests can run one table of cases through both forms and see the same
 // results. parse_number_without_shortcuts takes every answer through all
-// five stages of reading: no fast path for plain numbers; ASCII text too is
-// mapped and has its underscores dropped; every non-ASCII character is
-// looked up in the Unicode tables, with no cache of the last script's
-// digits and no loop for runs of two-byte digits.
+// five stages of reading a character at a time: no fast path for plain
+// numbers; ASCII text too is mapped; every non-ASCII character is looked
+// up in the Unicode tables, with no cache of the last script's digits; and
+// no run of digits or spaces is taken a block at a time.
 // format_number_without_shortcuts finds every number's digits by the
 // general path, whole numbers and numbers with a few decimals included.
 double parse_number_without_shortcuts(std::string_view text);

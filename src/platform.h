@@ -2,13 +2,12 @@
 // standard input and giving back to a file what was read beyond the last
 // line used, writing standard output and the report on standard error,
 // whether the player reads them on a terminal, and when the program was
-// continued after a stop. Each kind of
-// system has one implementation of it (platform_posix.cpp,
-// platform_windows.cpp); the rest of the program is plain C++.
+// continued after a stop. Each kind of system has one implementation of
+// it: platform_posix.cpp, platform_windows.cpp, and platform_web.cpp for
+// WebAssembly; the rest of the program is plain C++.
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 namespace platform {
 
@@ -22,9 +21,11 @@ void open_streams();
 std::size_t read_input(char* into, std::size_t size);
 
 // What read_input returns, having read nothing, when the program has been
-// stopped from the terminal (Ctrl-Z) and continued in the terminal's
-// foreground (fg) since it last returned `continued`: at the latest when it
-// would wait for input. Meanwhile others (the shell) may have written to
+// stopped from the terminal (Ctrl-Z) and is in the terminal's foreground
+// again (fg) since it last returned `continued`, whether a continue
+// brought it there or, after bg, the shell gave it the foreground with no
+// signal: at the latest when it would wait for input (after the latter,
+// within a moment). Meanwhile others (the shell) may have written to
 // the screen, and the caller shows again what waits for an answer. A
 // continue after any other stop, or after none, is not told. Only after
 // notice_continue.
@@ -40,20 +41,15 @@ void notice_continue();
 // Throws quiz_failure (output_error) when writing fails.
 void write_output(const char* bytes, std::size_t size);
 
-// Writes the report, one line, to standard error, waiting while it is
-// full, as write_output does. A failure there has nowhere left to be told,
-// so it is ignored.
-//
-// `cursor_mid_line` is what the dialogue knows: it left the cursor of its
-// terminal in the middle of a line, after a prompt without a line end that
-// nothing echoed ended. Where the report goes, both halves of the rule meet:
-// - when standard error is a terminal and `cursor_mid_line`, a line end
-//   goes first, so that the report starts a line of its own; through
-//   pipes and files the report is the line alone;
-// - where the terminal can tell where its cursor is (the Windows console,
-//   which echoes the Enter that ends every typed line, Ctrl-Z's included),
-//   that line end is left out when the cursor is at a line's start already.
-void write_report(std::string_view line, bool cursor_mid_line);
+// Writes all `size` bytes to standard error, waiting while it is full, as
+// write_output does; at a console, as one text of its own. A failure there
+// has nowhere left to be told, so it is ignored.
+void write_error(const char* bytes, std::size_t size);
+
+// Whether standard error is a terminal whose cursor is known to be at the
+// start of a line: only where the terminal can tell where its cursor is
+// (the Windows console). Elsewhere false.
+bool error_at_line_start();
 
 // Moves standard input's position back over the last `unused` bytes read,
 // so that whoever reads the input next starts with them, when standard
@@ -65,8 +61,10 @@ void give_back_input(std::size_t unused);
 // back, and whose reads never wait.
 bool input_can_seek();
 
-// Whether standard input, and standard output, is a terminal.
+// Whether standard input, standard output, and standard error is a
+// terminal.
 bool input_is_terminal();
 bool output_is_terminal();
+bool error_is_terminal();
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The quiz's standard streams on POSIX systems: read(2), write(2),
 // lseek(2) and poll(2) on descriptors 0, 1 and 2, and the terminal's stop
-// signals and SIGCONT for a program stopped and continued by its shell.
+// signals, SIGCONT and the terminal's foreground (tcgetpgrp(3)) for a
+// program stopped and continued by its shell.
 #include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
@@ -52,9 +53,12 @@ int write_all(int fd, const char* bytes, std::size_t size)
 // sent to a program in the background that reads or writes it) is caught:
 // the program notes it and stops itself with the signal's default action,
 // signalling only its own process, so that its shell sees the same stop.
-// Only the SIGCONT that follows such a stop shows the waiting prompt again,
-// and only in the terminal's foreground: the shell has written its lines
-// and the terminal discarded a half-typed answer there. A SIGCONT after
+// Only coming back to the terminal's foreground after such a stop shows
+// the waiting prompt again: the shell has written its lines and the
+// terminal discarded a half-typed answer there. The SIGCONT of fg brings
+// the program back; so does bash's fg of a job that bg has continued
+// already, with no signal, which the wait sees by looking at the
+// terminal's foreground now and then meanwhile. A SIGCONT after
 // anything else (kill -CONT, a tool that stops and continues programs to
 // throttle them) changes nothing on the screen, so it redraws nothing.
 // A stop signal ignored at the start stays ignored, as the terminal's
@@ -100,27 +104,60 @@ void on_terminal_stop(int signal)
     errno = saved_errno;
 }
 
+// While the program waits, continued in the background after a stop from
+// the terminal, how often it looks whether it has the terminal's
+// foreground again. bash's fg brings a job that is running (continued by
+// bg, on the same command line, `bg; sleep 1; fg`, or on one before) to
+// the foreground with no signal at all, so no continue comes to tell.
+constexpr timespec foreground_check{0, 100'000'000};
+
+// Whether SIGTTIN stops the program: it was not ignored at the start.
+bool stopped_by_background_read = false;
+
+bool in_foreground() { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
+
+// Whether reading standard input now would have the terminal stop the
+// program: standard input is its terminal, whose foreground is another
+// process group's, and SIGTTIN stops the program.
+bool read_would_stop()
+{
+    if (!stopped_by_background_read) return false;
+    const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+    return foreground >= 0 && foreground != ::getpgrp();
+}
+
 // Waits until standard input has something to read (bytes, its end or an
 // error). Returns false when the program was stopped from the terminal and
-// continued in its foreground meanwhile.
+// has the terminal's foreground again since: continued there (fg), or
+// continued in the background (bg) and then given the foreground.
 bool wait_for_input()
 {
     for (;;) {
+        // Continued in the background after a stop, the program keeps the
+        // note of the stop and looks at the terminal's foreground now and
+        // then. Meanwhile it leaves the terminal's keys to the shell, which
+        // reads them: reading there would stop the program, and at the
+        // moment the shell, having read `fg`, may take it for running and
+        // send no continue. A pipe it reads as ever. Else it waits for
+        // input for as long as it takes.
+        const bool in_background = stopped_from_terminal;
+        const bool look_at_input = !in_background || !read_would_stop();
         fd_set ready;
         FD_ZERO(&ready);
-        FD_SET(STDIN_FILENO, &ready);
+        if (look_at_input) FD_SET(STDIN_FILENO, &ready);
+        const int got = ::pselect(look_at_input ? STDIN_FILENO + 1 : 0, &ready, nullptr, nullptr,
+                                  in_background ? &foreground_check : nullptr, &mask_while_waiting);
         // Any error but EINTR (a closed descriptor) is for read(2) to tell.
-        if (::pselect(STDIN_FILENO + 1, &ready, nullptr, nullptr, nullptr, &mask_while_waiting) >= 0 || errno != EINTR)
-            return true;
-        if (!was_continued) continue;
-        was_continued = 0;
-        if (!stopped_from_terminal) continue;  // a continue after no stop of the terminal's
+        if (got > 0 || (got < 0 && errno != EINTR)) return true;
+        if (got < 0) {
+            if (!was_continued) continue;
+            was_continued = 0;
+            if (!stopped_from_terminal) continue;  // a continue after no stop of the terminal's
+        }
         // Continued in the background (bg), the program goes on waiting
-        // and redraws nothing, and keeps the note of the stop: the
-        // continue that brings it to the foreground (fg, given on the same
-        // command line as bg, or after the terminal stopped the reader in
-        // the background once more) is the one that redraws.
-        if (::tcgetpgrp(STDOUT_FILENO) != ::getpgrp()) continue;
+        // and redraws nothing until it is in the foreground: brought there
+        // by fg, with a continue or without one.
+        if (!in_foreground()) continue;
         stopped_from_terminal = 0;
         return false;
     }
@@ -149,8 +186,10 @@ void notice_continue()
     action.sa_mask = cont;
     for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         struct sigaction before {};
-        if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        if (::sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
             ::sigaction(stop, &action, nullptr);
+            if (stop == SIGTTIN) stopped_by_background_read = true;
+        }
     }
     noticing_continue = true;
 }
@@ -175,16 +214,10 @@ void write_output(const char* bytes, std::size_t size)
         throw quiz_failure(failure_kind::output_error, reason(error));
 }
 
-void write_report(std::string_view line, bool cursor_mid_line)
-{
-    if (!cursor_mid_line || ::isatty(STDERR_FILENO) != 1) {
-        write_all(STDERR_FILENO, line.data(), line.size());
-        return;
-    }
-    std::string own_line = "\n";
-    own_line += line;
-    write_all(STDERR_FILENO, own_line.data(), own_line.size());
-}
+void write_error(const char* bytes, std::size_t size) { write_all(STDERR_FILENO, bytes, size); }
+
+// A terminal here does not tell where its cursor is.
+bool error_at_line_start() { return false; }
 
 void give_back_input(std::size_t unused)
 {
@@ -196,5 +229,6 @@ bool input_can_seek() { return ::lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0; }
 
 bool input_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
 bool output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool error_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 }  // namespace platform

@@ -89,16 +89,10 @@ void write_output(const char* bytes, std::size_t size)
         throw quiz_failure(failure_kind::output_error, reason);
 }
 
-void write_report(std::string_view line, bool cursor_mid_line)
-{
-    if (!cursor_mid_line || !quiz_is_terminal(2)) {
-        write_all(2, line.data(), line.size());
-        return;
-    }
-    std::string own_line = "\n";
-    own_line += line;
-    write_all(2, own_line.data(), own_line.size());
-}
+void write_error(const char* bytes, std::size_t size) { write_all(2, bytes, size); }
+
+// The page's line does not tell where its cursor is.
+bool error_at_line_start() { return false; }
 
 void give_back_input(std::size_t) {}
 
@@ -106,5 +100,6 @@ bool input_can_seek() { return false; }
 
 bool input_is_terminal() { return quiz_is_terminal(0); }
 bool output_is_terminal() { return quiz_is_terminal(1); }
+bool error_is_terminal() { return quiz_is_terminal(2); }
 
 }  // namespace platform

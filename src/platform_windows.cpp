@@ -229,27 +229,28 @@ void write_output(const char* bytes, std::size_t size)
     if (failure != 0) throw quiz_failure(failure_kind::output_error, reason(failure));
 }
 
-// At the console, a report after a prompt's line moves to a line of its
-// own only when the cursor is not at the start of a line already: the
-// console echoes the Enter that ends every typed line, Ctrl-Z included, so
-// the cursor is not left on the prompt's line.
-void write_report(std::string_view line, bool cursor_mid_line)
+void write_error(const char* bytes, std::size_t size)
 {
     if (!error.console) {
-        write_file(error.handle, line.data(), line.size());
+        write_file(error.handle, bytes, size);
         return;
     }
     utf8_feeder d;
-    if (cursor_mid_line && !cursor_at_line_start(error.handle)) write_console(error.handle, d, "\n", 1);
-    write_console(error.handle, d, line.data(), line.size());
+    write_console(error.handle, d, bytes, size);
     if (d.missing > 0) {
-        utf8_feeder fresh;  // the report ends inside a sequence
+        utf8_feeder fresh;  // the bytes end inside a sequence
         write_console(error.handle, fresh, "\xEF\xBF\xBD", 3);
     }
 }
 
+// The console echoes the Enter that ends every typed line, Ctrl-Z
+// included, so after a typed answer the cursor is not left on the
+// prompt's line, and the console can tell.
+bool error_at_line_start() { return error.console && cursor_at_line_start(error.handle); }
+
 bool input_is_terminal() { return input.console; }
 bool output_is_terminal() { return output.console; }
+bool error_is_terminal() { return error.console; }
 
 // Windows has no job control: a program is never stopped and continued.
 void notice_continue() {}

@@ -239,7 +239,7 @@ const char* find_line_end(const char* p, const char* end)
     return finish_number(reader);
 }
 
-// The number answered to `prompt`: read over its own bytes when it is held
+// The number answered to `prompt`: read where it stands when it is held
 // whole, else piece by piece.
 double ask_number(std::string_view prompt)
 {
@@ -285,7 +285,20 @@ std::size_t unused_after_last_cr()
 // Error report
 // ---------------------------------------------------------------------------
 
-void report(std::string_view cause) { platform::write_report(report_line(cause), screen && cursor_mid_line); }
+// Writes the report, one line, to standard error. Where the dialogue left
+// the cursor of its terminal in the middle of a line (cursor_mid_line:
+// after a prompt without a line end that nothing echoed ended) and the
+// report goes to a terminal too, a line end goes first, so that the
+// report starts a line of its own; but not where the terminal tells that
+// its cursor is at a line's start already (the Windows console). Through
+// pipes and files the report is the line alone.
+void report(std::string_view cause)
+{
+    std::string line = report_line(cause);
+    if (screen && cursor_mid_line && platform::error_is_terminal() && !platform::error_at_line_start())
+        line.insert(0, 1, '\n');
+    platform::write_error(line.data(), line.size());
+}
 
 // Shows what the player has been shown so far, then says why the run
 // failed. Returns the exit status of a failed run.

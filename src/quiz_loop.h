@@ -46,8 +46,8 @@ constexpr long short_line = 32;
 // standard input and output are terminals, where the keys are echoed, an
 // answer that ends with the input is followed by the line end the player
 // never typed. When standard output is a terminal, a program stopped from
-// the terminal (Ctrl-Z) and continued in its foreground (fg) while it
-// waits shows the prompt again. The answer stays valid until the next
+// the terminal (Ctrl-Z) and brought back to its foreground (fg, after bg
+// too) while it waits shows the prompt again. The answer stays valid until the next
 // call. An answer longer than max_read is not held: what is returned is
 // then its first bytes, more than any word the quiz compares it with.
 std::string_view ask(std::string_view prompt);

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "failure.h"
 #include "quiz_loop.h"
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, LineEnds,
                          case_name<line_end_case>);
 
 struct end_of_input_case {
-    const char* name;
+    std::string name;
     std::string input;
     std::string output;  // everything on standard output before the end
 };
@@ -151,6 +153,33 @@ INSTANTIATE_TEST_SUITE_P(
         end_of_input_case{"AtPlayAgainAfterCrLf", "4\r\neven\r\n", turn("4.0", true)},
         end_of_input_case{"AtSecondNumber", "4\neven\ny\n", turn("4.0", true) + header + ask_number}),
     case_name<end_of_input_case>);
+
+// Answers about as long as the input buffer holds (max_read), with no line
+// end before the input ends, at each prompt: each is read, to its last
+// byte, and the input ends at the next prompt. The number's last digit 5
+// counts wherever it falls, at a full buffer's last byte too; the guess
+// and the play-again answer are long words that no comparison takes.
+std::vector<end_of_input_case> answers_ended_by_the_input()
+{
+    const std::pair<const char*, std::size_t> sizes[] = {
+        {"MaxReadLessOne", max_read - 1},
+        {"MaxRead", max_read},
+        {"MaxReadPlusOne", max_read + 1},
+        {"TwiceMaxRead", 2 * max_read},
+    };
+    std::vector<end_of_input_case> cases;
+    for (const auto& [size_name, size] : sizes) {
+        cases.push_back({std::string("Number") + size_name, std::string(size - 1, '0') + "5",
+                         header + ask_number + ask_guess("5.0")});
+        cases.push_back({std::string("Guess") + size_name, "4\n" + std::string(size, 'e'), turn("4.0", false)});
+        cases.push_back({std::string("PlayAgain") + size_name, "4\neven\n" + std::string(size, 'n'),
+                         turn("4.0", true) + header + ask_number});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LongAnswer, EndOfInput, testing::ValuesIn(answers_ended_by_the_input()),
+                         case_name<end_of_input_case>);
 
 struct unreadable_number_case {
     const char* name;

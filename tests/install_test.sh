@@ -4,11 +4,12 @@
 # and its manual page; the installed program plays one turn; the page
 # formats without a single warning.
 # Usage: install_test.sh CMAKE BUILD_DIR PROGRAM_NAME PINNED_TURN [LAUNCHER...]
-# PROGRAM_NAME is the program's file name as the build made it (the test is
-# run for POSIX targets only, so even-odd-quiz); the installed program runs
-# under LAUNCHER (the emulator of a cross build) when one is given, and
-# plays the pinned turn (the folder PINNED_TURN: its answers, and its
-# output byte for byte).
+# PROGRAM_NAME is the program's file name as the build made it: the test
+# runs for every target but Windows, so even-odd-quiz, or even-odd-quiz.js
+# for WebAssembly; the installed program runs under LAUNCHER (the emulator
+# of a cross build, Node.js with web/run-node.mjs for WebAssembly) when one
+# is given, and plays the pinned turn (the folder PINNED_TURN: its answers,
+# and its output byte for byte).
 # Exits 77 (skipped) when groff is missing, after every other check passed.
 set -eu
 cmake=$1

@@ -2,11 +2,13 @@
 // prompt: every prompt must be out before the program waits for its answer,
 // a line end must be acted on at once, Ctrl-C must end the program, nothing
 // on the player's screen may run on from a prompt or an answer ended by
-// Ctrl-D, a program stopped from the terminal and continued in the
-// foreground shows its prompt again (and after any other continue shows
-// nothing, and it never stops another program), the report must come out
+// Ctrl-D, a program stopped from the terminal and brought back to the
+// foreground shows its prompt again, at a real bash and dash too (and
+// after any other continue shows nothing, and it never stops another
+// program), the report must come out
 // whole, and a file of answers must be left for the next reader just
 // after the last line used.
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -280,45 +282,27 @@ TEST_F(JobControlAtTerminal, StopFromTheTerminalWhileWritingRedrawsTheNextPrompt
     EXPECT_EQ(program.output(), output + on_screen(right_verdict + ask_again + goodbye));
 }
 
-// Stopped from the terminal and continued in the background and then in
-// the foreground by one command line (`bg; sleep 1; fg`), at each prompt:
-// the continue into the background writes nothing (what another program
-// writes to the terminal then shows right after the prompt), and the one
-// into the foreground redraws the waiting prompt.
-TEST_F(JobControlAtTerminal, BgThenFgOnOneCommandLineRedrawsTheWaitingPromptOnlyAfterFg)
-{
-    live_program program(cooked_terminal, start::job);
-    const std::string mark = "(bg)";
-    std::string output = play(program, script.size(), typings[0], true, [&](std::size_t i) {
-        program.signal(SIGTSTP);
-        program.continue_after_stop(false, true);
-        program.await_continue_taken();
-        program.write_to_terminal(mark);
-        program.continue_in_foreground();
-        return mark + "\r" + waiting[i];
-    });
-    EXPECT_EQ(describe(program.wait()), "exited with status 0");
-    EXPECT_EQ(program.output(), on_screen(output));
-    EXPECT_FALSE(program.sibling_was_stopped());
-}
-
-// bg and fg as two command lines: the program, continued in the
-// background, reads the terminal when the keys of `fg` are typed there, and
-// the terminal stops it (SIGTTIN, to its whole group) while the shell reads
-// them. It has redrawn nothing when it stops, and after fg it redraws the
-// waiting prompt once.
+// bg and fg as two command lines, as dash has them: continued in the
+// background, the program leaves the keys of `fg` typed at the terminal
+// to the shell, which reads them. It does not read them itself, where the
+// terminal would stop it (SIGTTIN, to its whole group: the sibling too)
+// at the moment bash, having read them, may take it for running and send
+// no continue. After fg it redraws the waiting prompt once.
 TEST_F(JobControlAtTerminal, BgAndFgOnTwoCommandLinesRedrawTheWaitingPromptOnlyAfterFg)
 {
     live_program program(cooked_terminal, start::job);
     EXPECT_EQ(program.output_until(on_screen(opening).size()), on_screen(opening));
     program.signal(SIGTSTP);
-    program.continue_after_stop(false);
+    program.continue_after_stop(false, true);
     program.await_continue_taken();
     program.send("fg\n");
-    program.await_stop();
+    std::string output = on_screen(opening + "fg\n");
+    EXPECT_EQ(program.output_until(output.size()), output);
+    // Time for a wrong program to read, and be stopped.
+    ::poll(nullptr, 0, static_cast<int>(held_output.count()));
     program.discard_typed_input();
     program.continue_in_foreground();
-    std::string output = on_screen(opening + "fg\n" + "\r" + ask_number);
+    output += on_screen("\r" + ask_number);
     EXPECT_EQ(program.output_until(output.size()), output);
     program.send("4\n");
     output += on_screen("4\n" + ask_guess("4.0"));
@@ -329,6 +313,7 @@ TEST_F(JobControlAtTerminal, BgAndFgOnTwoCommandLinesRedrawTheWaitingPromptOnlyA
     program.send("n\n");
     EXPECT_EQ(describe(program.wait()), "exited with status 0");
     EXPECT_EQ(program.output(), output + on_screen("n\n" + goodbye));
+    EXPECT_FALSE(program.sibling_was_stopped());
 }
 
 // Stopped from the terminal and continued in the background (bg) with
@@ -349,6 +334,123 @@ TEST_F(JobControlAtTerminal, ContinuedInTheBackgroundGoesOnAndStopsNoOneElse)
     EXPECT_EQ(program.output(), on_screen(won_game));
     EXPECT_FALSE(program.sibling_was_stopped());
 }
+
+// A shell with job control, the player's, and what it writes when its job
+// stops (after the terminal's echo of Ctrl-Z), goes on in the background
+// (bg) and comes to the foreground (fg). Its command line "$QUIZ" starts
+// the program.
+struct job_shell {
+    const char* name;
+    std::vector<std::string> words;
+    std::string stopped;
+    std::string in_background;
+    std::string in_foreground;
+};
+
+void PrintTo(const job_shell& c, std::ostream* os) { *os << c.name; }
+
+const job_shell job_shells[] = {
+    {"Bash", {"bash", "--norc", "-i"}, "^Z\r\n[1]+  Stopped                 \"$QUIZ\"\r\n", "[1]+ \"$QUIZ\" &\r\n",
+     "\"$QUIZ\"\r\n"},
+    {"Dash", {"dash", "-i"}, "^Z[1] + Stopped                    \"${QUIZ}\"\r\n", "[1] \"${QUIZ}\"\r\n",
+     "\"${QUIZ}\"\r\n"},
+};
+
+// Types `keys` at the shell's terminal and expects the screen to show
+// `shown` next, and nothing else; once the screen is not as expected, it
+// types nothing more.
+void type(live_program& session, std::string& screen, std::string_view keys, std::string_view shown)
+{
+    if (testing::Test::HasFailure()) return;
+    session.send(keys);
+    screen += shown;
+    EXPECT_EQ(session.output_until(screen.size()), screen) << "after " << testing::PrintToString(std::string(keys));
+}
+
+// What the player does to the program waiting at its first prompt with
+// 12 typed there, and the number that answer reads as once 4 is typed.
+struct job_action {
+    const char* name;
+    void (*act)(live_program& session, std::string& screen, const job_shell& shell);
+    std::string number;  // the number read
+};
+
+void PrintTo(const job_action& c, std::ostream* os) { *os << c.name; }
+
+const std::string redrawn = "\r" + ask_number;
+
+const job_action job_actions[] = {
+    // bash's fg sends no SIGCONT to a job that bg has continued already:
+    // the program comes to the foreground with no signal at all.
+    {"CtrlZThenBgAndFgOnOneCommandLine",
+     [](live_program& session, std::string& screen, const job_shell& shell) {
+         type(session, screen, "\x1a", shell.stopped + "$ ");
+         type(session, screen, "bg; sleep 1; fg\n",
+              "bg; sleep 1; fg\r\n" + shell.in_background + shell.in_foreground + redrawn);
+     },
+     "4.0"},
+    // Continued in the background, the program may read the keys of `fg`
+    // there, and the terminal then stops it, or the shell takes them
+    // first: either way fg brings it back.
+    {"CtrlZThenBgAndFgOnTwoCommandLines",
+     [](live_program& session, std::string& screen, const job_shell& shell) {
+         type(session, screen, "\x1a", shell.stopped + "$ ");
+         type(session, screen, "bg\n", "bg\r\n" + shell.in_background + "$ ");
+         type(session, screen, "fg\n", "fg\r\n" + shell.in_foreground + redrawn);
+     },
+     "4.0"},
+    {"CtrlZThenFg",
+     [](live_program& session, std::string& screen, const job_shell& shell) {
+         type(session, screen, "\x1a", shell.stopped + "$ ");
+         type(session, screen, "fg\n", "fg\r\n" + shell.in_foreground + redrawn);
+     },
+     "4.0"},
+    // kill -CONT from elsewhere, with no stop before it: the screen and
+    // the half-typed answer stay as they were.
+    {"KillCont",
+     [](live_program& session, std::string&, const job_shell&) {
+         session.signal(SIGCONT);
+         session.await_continue_taken();
+     },
+     "124.0"},
+};
+
+class JobOfAShell : public testing::TestWithParam<std::tuple<job_shell, job_action>> {
+protected:
+    void SetUp() override
+    {
+        QUIZ_SKIP_IF_UNMET(unmet(cooked_terminal));
+        if (std::getenv("QUIZ_LAUNCHER") != nullptr)
+            GTEST_SKIP() << "the shell runs the program without its launcher (an emulator)";
+        QUIZ_SKIP_IF_UNMET(unmet_shell(std::get<0>(GetParam()).words[0]));
+    }
+};
+
+// The program at a real shell: the screen, byte for byte, after each way
+// a player stops it and brings it back, or continues it while it runs.
+// The terminal discards the keys typed before Ctrl-Z; the prompt drawn
+// again after fg is all that the program writes, and the game goes on.
+TEST_P(JobOfAShell, ShowsTheWaitingPromptAgainOnlyAfterAStop)
+{
+    const auto& [shell, action] = GetParam();
+    live_program session(shell.words);
+    std::string screen = "$ ";
+    EXPECT_EQ(session.output_until(screen.size()), screen);
+    type(session, screen, "\"$QUIZ\"\n", "\"$QUIZ\"\r\n" + on_screen(opening));
+    session.take_foreground_job();
+    type(session, screen, "12", "12");
+    action.act(session, screen, shell);
+    type(session, screen, "4\n", "4\r\n" + on_screen(ask_guess(action.number)));
+    type(session, screen, "even\n", "even\r\n" + on_screen(right_verdict + ask_again));
+    type(session, screen, "n\n", "n\r\n" + on_screen(goodbye) + "$ ");
+    type(session, screen, "echo $?\n", "echo $?\r\n0\r\n$ ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Interaction, JobOfAShell,
+                         testing::Combine(testing::ValuesIn(job_shells), testing::ValuesIn(job_actions)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 const std::string at_terminal_end_of_input = on_screen(report_line(failure_kind::end_of_input));
 

@@ -21,6 +21,7 @@ namespace {
 using quiz_test::cut_ways;
 using quiz_test::read_in_pieces;
 using quiz_test::read_whole;
+using quiz_test::value_outcome;
 
 std::string repeated(std::string_view text, std::size_t times)
 {
@@ -159,6 +160,149 @@ TEST(NumberPieces, EveryDigitScriptReadsAsTheWholeAnswer)
         for (const std::string& answer : answers) expect_same_in_pieces(answer);
     }
     EXPECT_GT(scripts, 60);
+}
+
+// Runs that the reader takes a block at a time, with the detail that
+// decides the answer inside the run rather than at its ends: for each kind
+// of run (zeros before the first significant digit, digits past the kept
+// ones, exponent digits), in ASCII digits and in each script whose digits
+// are two bytes, the detail at every offset 0 to 63 past 100, 500 and 836
+// digits, then a run of 64 zeros. The details: a nonzero digit, a single
+// underscore (read as if it were not there, right after the run), two
+// underscores (unreadable), and the characters on either side of the
+// script's digits, which share their lead byte (unreadable). Each answer is
+// read whole and in pieces, and must give the value the test works out
+// itself, not only the same outcome both ways.
+TEST(NumberPieces, DetailsInsideBlockRunsDecideTheAnswer)
+{
+    struct script {
+        char32_t zero;
+        std::vector<char32_t> neighbours;  // just outside its digits, with its lead byte
+    };
+    const script scripts[] = {
+        {U'0', {U'/', U':'}},
+        // Arabic-Indic: ARABIC WAVY HAMZA BELOW, ARABIC PERCENT SIGN, and
+        // ARABIC FATHA WITH TWO DOTS, two below digit zero, which would map
+        // to a point.
+        {0x0660, {0x065F, 0x066A, 0x065E}},
+        {0x06F0, {0x06EF, 0x06FA, 0x06EE}},  // Extended Arabic-Indic
+        {0x07C0, {0x07CA, 0x07F5}},          // NKo: DF 80 is the least second byte; DF B5 would map to an e
+    };
+    const auto utf8 = [](char32_t cp) {
+        std::string out;
+        if (cp < 0x80) return out.assign(1, static_cast<char>(cp));
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+        return out;
+    };
+    enum class run { leading_zeros, past_kept, exponent };
+    // A detail: its text in the script, how many digits it holds, and
+    // whether it is a nonzero digit; no text is the run without a detail.
+    struct detail {
+        std::string text;
+        int digits;
+        bool nonzero;
+        bool readable;
+    };
+    // The cases' values, worked out here: the run of leading zeros puts
+    // 0.(zeros)(detail)(64 zeros)7 times ten to the power that brings the 7
+    // to the units; past the kept digits, 9007199254740993, halfway between
+    // two doubles, is filled out to kept_digits digits and rounds up only for
+    // a nonzero digit after them; in the exponent, 1e-(zeros)(detail)(64
+    // zeros) is 1 unless the detail is a nonzero digit.
+    const auto expected = [](run kind, const detail& d) -> std::string {
+        if (!d.readable) return "unreadable";
+        switch (kind) {
+        case run::leading_zeros: return value_outcome(d.nonzero ? 3e65 : 7.0);
+        case run::past_kept: return value_outcome(d.nonzero ? 9007199254740994.0 : 9007199254740992.0);
+        case run::exponent: return value_outcome(d.nonzero ? 0.0 : 1.0);
+        }
+        return "";
+    };
+    for (const script& s : scripts) {
+        const auto digits = [&](std::size_t count, char32_t value = 0) {
+            return repeated(utf8(s.zero + value), count);
+        };
+        const auto number = [&](std::uint64_t n) {
+            std::string out;
+            for (const char c : std::to_string(n)) out += utf8(s.zero + static_cast<char32_t>(c - '0'));
+            return out;
+        };
+        std::vector<detail> details = {{"", 0, false, true},
+                                       {utf8(s.zero + 3), 1, true, true},
+                                       {"_" + utf8(s.zero), 1, false, true},
+                                       {"__" + utf8(s.zero), 1, false, false}};
+        for (const char32_t neighbour : s.neighbours) details.push_back({utf8(neighbour), 0, false, false});
+        for (const run kind : {run::leading_zeros, run::past_kept, run::exponent}) {
+            for (const std::size_t before : {100, 500, 836}) {
+                for (std::size_t offset = 0; offset < 64; ++offset) {
+                    const std::size_t zeros = before + offset;
+                    for (const detail& d : details) {
+                        std::string answer;
+                        const std::uint64_t after = zeros + static_cast<std::uint64_t>(d.digits) + 64;
+                        if (kind == run::leading_zeros)
+                            answer = "0." + digits(zeros) + d.text + digits(64) + utf8(s.zero + 7) + "e" +
+                                     number(after + 1);
+                        else if (kind == run::past_kept)
+                            answer = number(9007199254740993) + digits(kept_digits - 16 + zeros) + d.text + digits(64) +
+                                     "e-" + number(kept_digits - 16 + after);
+                        else
+                            answer = "1e-" + digits(zeros) + d.text + digits(64);
+                        const std::string want = expected(kind, d);
+                        const std::string whole = read_whole(answer);
+                        const std::string outcome = whole.rfind("failure ", 0) == 0 ? "unreadable" : whole;
+                        const std::vector<std::vector<std::size_t>> ways = {
+                            {answer.size()}, {1, answer.size() - 1}, {17, answer.size() - 17}};
+                        bool same = outcome == want;
+                        for (const auto& pieces : ways) same = same && read_in_pieces(answer, pieces) == whole;
+                        std::vector<std::size_t> of_61;
+                        for (std::size_t at = 0; at < answer.size(); at += 61)
+                            of_61.push_back(std::min<std::size_t>(61, answer.size() - at));
+                        same = same && read_in_pieces(answer, of_61) == whole;
+                        if (!same) {
+                            ADD_FAILURE() << "run " << static_cast<int>(kind) << " in the digits of U+" << std::hex
+                                          << static_cast<unsigned>(s.zero) << std::dec << ", detail "
+                                          << testing::PrintToString(d.text) << " after " << zeros
+                                          << " digits:\n  expected: " << want << "\n  whole:    " << whole;
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Runs of no-break spaces (C2 A0), which the mapping takes a block at a
+// time, before and after a number, with a character at every offset 0 to
+// 63 past 100 of them: ARABIC-INDIC DIGIT ZERO (D9 A0) and LATIN SMALL
+// LETTER A WITH GRAVE (C3 A0), whose second byte is the space's;
+// SUPERSCRIPT TWO (C2 B2), whose first byte is; and another space
+// (U+3000), which changes nothing. Read whole and in pieces.
+TEST(NumberPieces, CharactersInsideRunsOfNoBreakSpacesCount)
+{
+    const std::string no_break = "\u00a0";
+    const struct {
+        std::string text;
+        bool readable;
+    } details[] = {{"\u0660", false}, {"\u00e0", false}, {"\u00b2", false}, {"\u3000", true}};
+    for (const auto& detail : details) {
+        for (std::size_t offset = 0; offset < 64; ++offset) {
+            const std::string run = repeated(no_break, 100 + offset) + detail.text + repeated(no_break, 64);
+            for (const std::string& answer : {run + "7", "7" + run}) {
+                const std::string want = detail.readable ? value_outcome(7.0) : "unreadable";
+                const std::string whole = read_whole(answer);
+                bool same = (whole.rfind("failure ", 0) == 0 ? "unreadable" : whole) == want;
+                for (const std::size_t first : {std::size_t{1}, std::size_t{17}, answer.size()})
+                    same = same && read_in_pieces(answer, {first, answer.size() - first}) == whole;
+                if (!same) {
+                    ADD_FAILURE() << testing::PrintToString(detail.text) << " after " << 100 + offset
+                                  << " no-break spaces:\n  expected: " << want << "\n  whole:    " << whole;
+                    return;
+                }
+            }
+        }
+    }
 }
 
 // Answers made at random of the characters that matter to the syntax, in

@@ -38,8 +38,10 @@ std::string cat(std::initializer_list<std::string_view> parts)
 
 // Both conversions come in two forms: with their shortcuts, as the program
 // uses them, and without, through the general path alone. Every table of
-// cases runs through both. Reading has a third: over the answer's own
-// bytes (parse_number_in_place), as the quiz reads the number it asks for.
+// cases runs through both. Reading has a third: with the answer's own
+// bytes lent (parse_number_in_place), as the quiz reads the number it asks for;
+// and the typed cases a fourth, in pieces (number_in_pieces), as the quiz
+// reads an answer too long to hold whole.
 enum class path { shortcuts, general, in_place };
 
 std::string display_form(double value, path way = path::shortcuts)
@@ -60,8 +62,8 @@ double read(std::string_view text, path way = path::shortcuts)
 }
 
 // The text after no-break spaces that take it past mapped_on_stack bytes:
-// the same number, or the same unreadable answer, which the reader maps
-// over its own bytes in place, or in a copy.
+// the same number, or the same unreadable answer, which the reader maps a
+// part at a time.
 std::string past_the_stack(std::string_view text)
 {
     std::string padded;
@@ -77,6 +79,32 @@ std::optional<std::string> read_back(std::string_view text, path way = path::sho
     } catch (const quiz_failure&) {
         return std::nullopt;
     }
+}
+
+// The same, the text read as the quiz reads an answer too long to hold
+// whole (number_in_pieces): in two pieces, cut `at` bytes in, each a copy
+// of its own, so that a read past either shows under AddressSanitizer.
+std::optional<std::string> read_back_in_two(std::string_view text, std::size_t at)
+{
+    const std::string first(text.substr(0, at)), rest(text.substr(at));
+    number_in_pieces reader;
+    read_number_piece(reader, first);
+    read_number_piece(reader, rest);
+    try {
+        return display_form(finish_number(reader));
+    } catch (const quiz_failure&) {
+        return std::nullopt;
+    }
+}
+
+// read_back_in_two cut at every byte from `from` on, the whole text as one
+// piece last: the first cut whose result differs from `expected`, or none.
+std::optional<std::size_t> cut_that_differs(std::string_view text, const std::optional<std::string>& expected,
+                                            std::size_t from = 0)
+{
+    for (std::size_t at = from; at <= text.size(); ++at)
+        if (read_back_in_two(text, at) != expected) return at;
+    return std::nullopt;
 }
 
 struct typed_case {
@@ -205,6 +233,11 @@ TEST_P(TypedText, ReadsAsShown)
     EXPECT_EQ(read_back(long_text), GetParam().display) << "past the stack";
     EXPECT_EQ(read_back(long_text, path::general), GetParam().display) << "past the stack, without shortcuts";
     EXPECT_EQ(read_back(long_text, path::in_place), GetParam().display) << "past the stack, in place";
+    // In pieces, cut at every byte, inside a character too.
+    EXPECT_EQ(cut_that_differs(GetParam().text, GetParam().display), std::nullopt) << "in pieces, cut at that byte";
+    EXPECT_EQ(cut_that_differs(long_text, GetParam().display, long_text.size() - GetParam().text.size() - 2),
+              std::nullopt)
+        << "past the stack, in pieces";
 }
 
 const std::optional<std::string> unreadable;
@@ -451,8 +484,8 @@ TEST(NumberText, SequenceCutShortByTheEndIsNotCompletedFromBeyondIt)
     }
 }
 
-// An answer past mapped_on_stack bytes that needs mapping is mapped over its
-// own bytes by parse_number_in_place; the report of an unreadable one still
+// An answer past mapped_on_stack bytes that needs mapping is mapped a part
+// at a time; the report of an unreadable one read by parse_number_in_place
 // quotes it as it was typed, not as it was mapped.
 TEST(NumberText, InPlaceReportQuotesTheAnswerAsTyped)
 {
@@ -547,6 +580,9 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
         {4.9406564584124654e-324, "5e-324"}, {-2.2250738585072014e-308, "-2.2250738585072014e-308"},
         {1e21, "1e+21"},              {100.0, "100.0"},
         {0.30000000000000004, "0.30000000000000004"},
+        // Past the shortcuts' reach: a whole number above 2^53 (2^55), and
+        // 16 digits with six decimals above 10^9.
+        {36028797018963968.0, "3.602879701896397e+16"}, {9112847118.503353, "9112847118.503353"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(display_form(c.value), c.display);

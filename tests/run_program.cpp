@@ -193,8 +193,8 @@ char get_byte(int fd)
 // `report`; then, each time the program stops, says 's' there and takes a
 // command from `command`: 'f' continues it in the foreground, 'b' in the
 // background, 'B' in the background and then, at the next command,
-// without waiting for another stop, in the foreground (`bg; fg` on one
-// command line). When the program ends, says 'x' if the sibling was ever
+// without waiting for another stop, in the foreground, as dash's fg does
+// for a running job (with a SIGCONT). When the program ends, says 'x' if the sibling was ever
 // stopped, '-' if not, and ends as the program ended.
 template <typename Start>
 [[noreturn]] void lead_job_session(int slave, int report, int command, Start start)
@@ -253,10 +253,27 @@ template <typename Start>
     }
 }
 
+// Where `name` is found on the test's PATH, or "" when it is not; a name
+// with a slash is its own path.
+std::string find_program(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) return ::access(name.c_str(), X_OK) == 0 ? name : "";
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
 // Starts the program with its streams wired as `streams` says (checked by
 // check_wiring), started as `how` says; `directory`, an open directory,
-// is its standard input for stream::directory.
-child_process spawn(const wiring& streams, live_program::start how, int directory)
+// is its standard input for stream::directory. With `shell`, starts that
+// shell (its words) in the program's place, its environment as
+// live_program's constructor for a shell tells.
+child_process spawn(const wiring& streams, live_program::start how, int directory,
+                    const std::vector<std::string>* shell = nullptr)
 {
     prepare_test_process();
     const bool on_terminal = streams.terminal != terminal_mode::none;
@@ -273,9 +290,25 @@ child_process spawn(const wiring& streams, live_program::start how, int director
 
     // Everything the child needs is made before fork.
     std::vector<std::string> words = command_words();
+    std::vector<std::string> environment;
+    if (shell != nullptr) {
+        if (words.size() != 1)
+            throw std::invalid_argument(
+                "the test should have been skipped: a shell starts the program without its launcher");
+        const char* path = std::getenv("PATH");
+        environment = {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"), "QUIZ=" + words[0],
+                       "TERM=dumb", "PS1=$ ", "INPUTRC=/dev/null", "HISTFILE="};
+        words = *shell;
+        words[0] = find_program(words[0]);
+        if (words[0].empty())
+            throw std::invalid_argument("the test should have been skipped: " + unmet_shell((*shell)[0]));
+    }
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     int master = -1, slave = -1;
@@ -338,6 +371,7 @@ child_process spawn(const wiring& streams, live_program::start how, int director
         }
         if (input_file >= 0 && ::dup2(input_file, STDIN_FILENO) < 0) ::_exit(126);
         if (err[1] >= 0) ::dup2(err[1], STDERR_FILENO);
+        if (shell != nullptr) ::execve(argv[0], argv.data(), envp.data());
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
@@ -543,6 +577,11 @@ std::string unmet_sigpipe()
     return unmet_signals();
 }
 
+std::string unmet_shell(const std::string& name)
+{
+    return find_program(name).empty() ? name + " is not installed" : "";
+}
+
 std::string unmet_background_read()
 {
     if (target_is_web())
@@ -645,10 +684,30 @@ live_program::live_program(const wiring& streams, start how)
 {
 }
 
+live_program::live_program(const std::vector<std::string>& shell)
+    : streams_{stream::terminal, stream::terminal, stream::terminal, terminal_mode::cooked}
+{
+    if (const std::string why = unmet(streams_); !why.empty())
+        throw std::invalid_argument("the test should have been skipped: " + why);
+    child_ = spawn(streams_, start::session_leader, -1, &shell);
+}
+
+void live_program::take_foreground_job()
+{
+    const pid_t group = ::tcgetpgrp(child_.from);
+    if (group < 0) fail("tcgetpgrp");
+    if (group == child_.pid) throw std::runtime_error("the shell has started no job in the foreground");
+    child_.program = group;
+}
+
 live_program::~live_program()
 {
-    for (const pid_t pid : {child_.program, child_.sibling})
-        if (pid > 0) ::kill(pid, SIGKILL);
+    // A shell's job only while it is still in the shell's session: once
+    // it has ended, its number may be another process's.
+    const bool shell_job = child_.program > 0 && child_.shell_report < 0;
+    if (!shell_job || ::getsid(child_.program) == child_.pid)
+        for (const pid_t pid : {child_.program, child_.sibling})
+            if (pid > 0) ::kill(pid, SIGKILL);
     if (child_.pid > 0) {
         ::kill(child_.pid, SIGKILL);
         while (::waitpid(child_.pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -784,15 +843,6 @@ void live_program::discard_typed_input()
     const int done = ::tcflush(terminal, TCIFLUSH);
     ::close(terminal);
     if (done < 0) fail("tcflush");
-}
-
-void live_program::write_to_terminal(std::string_view text)
-{
-    const int terminal = ::open(::ptsname(child_.from), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (terminal < 0) fail("open the terminal");
-    const ssize_t done = ::write(terminal, text.data(), text.size());
-    ::close(terminal);
-    if (done != static_cast<ssize_t>(text.size())) fail("write to the terminal");
 }
 
 bool live_program::sibling_was_stopped() { return get_byte(child_.shell_report) == 'x'; }

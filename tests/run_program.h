@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue_texts.h"
 
@@ -104,6 +105,8 @@ std::string unmet_sigpipe();
 // A read at the terminal failing (EIO) in a background job that ignores
 // SIGTTIN.
 std::string unmet_background_read();
+// The shell `name` (bash, dash), looked for on PATH.
+std::string unmet_shell(const std::string& name);
 
 #define QUIZ_SKIP_IF_UNMET(reason) \
     if (const std::string quiz_unmet = (reason); !quiz_unmet.empty()) GTEST_SKIP() << quiz_unmet
@@ -186,6 +189,24 @@ public:
     // Standard error on a pipe is errors(); on the terminal, the player
     // sees it among the dialogue, in output().
     explicit live_program(const wiring& streams, start how = start::session_leader);
+
+    // A shell with job control instead (its words: bash --norc -i), the
+    // leader of a session on a cooked terminal that is all three of its
+    // standard streams, into which the test types command lines; the
+    // command line "$QUIZ" starts the program there as the shell's job.
+    // The shell's environment is PATH, the test's, and QUIZ, the program's
+    // path, beside TERM=dumb, PS1="$ ", INPUTRC=/dev/null and an empty
+    // HISTFILE, so that the screen holds the shell's own lines and nothing
+    // else. output() is all the terminal shows; send() types at it; wait()
+    // waits for the shell.
+    explicit live_program(const std::vector<std::string>& shell);
+
+    // For a shell's session: takes the process group in the terminal's
+    // foreground, the job the shell started last, as the program, which
+    // signal() and await_continue_taken() then act on. Call it while the
+    // program runs in the foreground, waiting for an answer.
+    void take_foreground_job();
+
     ~live_program();
     live_program(const live_program&) = delete;
     live_program& operator=(const live_program&) = delete;
@@ -226,12 +247,12 @@ public:
     // For a job: await_stop(), then continues it as fg does (the
     // terminal's foreground first) or as bg does (in the background). With
     // `fg_follows`, after bg the shell takes continue_in_foreground() next,
-    // whether or not the program stopped again, as it does `bg; fg` on one
-    // command line.
+    // whether or not the program stopped again, as dash's fg of a running
+    // job does.
     void continue_after_stop(bool in_foreground, bool fg_follows = false);
 
     // For a job, after await_stop() or continue_after_stop(false, true):
-    // continues it as fg does.
+    // continues it as fg does, with a SIGCONT.
     void continue_in_foreground();
 
     // Discards what was typed on the terminal and not read yet, as a shell
@@ -243,10 +264,6 @@ public:
     // system has none, it pauses for held_output instead, and a test may
     // then look too early and miss a fault, never fail the right program.
     void await_continue_taken();
-
-    // Writes `text` to the program's terminal as another program sharing
-    // it would: it shows after all the program has written so far.
-    void write_to_terminal(std::string_view text);
 
     // For a job, once wait() has returned: whether the sibling in the
     // program's process group was stopped at any time.

@@ -2,11 +2,16 @@
 # there has a row, every row but `native` has a toolchain file, and every
 # row's columns have their form (its header says what they hold).
 #   cmake -P tests/target_table_check.cmake
-# Run by `make test` as target_table_test.
+# Run by `make test` as target_table_test, and on faulty tables and
+# folders by target_table_fixtures_test (tests/target_table_fixtures.cmake),
+# which names them with -DQUIZ_TARGET_TABLE=FILE -DQUIZ_TOOLCHAINS=FOLDER.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/QuizTargets.cmake)
-get_filename_component(toolchains "${QUIZ_TARGET_TABLE}" DIRECTORY)
-set(toolchains "${toolchains}/toolchains")
+if(DEFINED QUIZ_TOOLCHAINS)
+  set(toolchains "${QUIZ_TOOLCHAINS}")
+else()
+  set(toolchains "${CMAKE_CURRENT_LIST_DIR}/../cmake/toolchains")
+endif()
 
 set(faults "")
 quiz_target_rows(rows)
@@ -29,8 +34,8 @@ foreach(row IN LISTS rows)
     list(APPEND faults "${name}: ${triple} is no GNU triple")
   endif()
   if(emulator STREQUAL "node")
-    if(NOT EXISTS "${toolchains}/../../tools/web/run-node.mjs")
-      list(APPEND faults "${name}: emulator node runs the program through tools/web/run-node.mjs, which is missing")
+    if(NOT EXISTS "${CMAKE_CURRENT_LIST_DIR}/../web/run-node.mjs")
+      list(APPEND faults "${name}: emulator node runs the program through web/run-node.mjs, which is missing")
     endif()
   elseif(NOT emulator MATCHES "^(-|qemu-[a-z0-9_]+)$" AND NOT EXISTS "${toolchains}/${emulator}")
     list(APPEND faults "${name}: emulator ${emulator} is neither qemu-<cpu>, nor a file of cmake/toolchains/, nor node, nor -")

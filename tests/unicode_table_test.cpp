@@ -1,15 +1,19 @@
 // Checks unicode::classify, unicode::is_unprinted, unicode::is_mark and unicode::cluster_properties_of
 // against ICU's character properties, unicode::starts_cluster against ICU's character break iterator,
-// and each on a few well-known points.
+// and each on a few well-known points. The well-known points are checked in every build; the checks
+// against ICU only where ICU is found (QUIZ_WITH_ICU), which cross builds and the libc++ build leave
+// out.
 
 #include "unicode_table.h"
 
 #include <gtest/gtest.h>
+#ifdef QUIZ_WITH_ICU
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
+#endif
 
 #include <cstddef>
 #include <cstdio>
@@ -26,6 +30,7 @@ std::string hex(char32_t cp)
     return buffer;
 }
 
+#ifdef QUIZ_WITH_ICU
 // Runs a lookup over every code point from `first` to U+10FFFF that ICU
 // knows (`known_to_icu`), against what ICU's properties say it should give
 // (`from_icu`); reports the first few that differ.
@@ -72,6 +77,7 @@ TEST(UnicodeTable, ClassifyAgreesWithIcuOnEveryAssignedCodePoint)
         "classify", 0x80, [](UChar32 cp) { return u_charType(cp) != U_UNASSIGNED; }, unicode::classify,
         expected_from_icu, 100000);
 }
+#endif
 
 TEST(UnicodeTable, ClassifyIsRightOnWellKnownCodePoints)
 {
@@ -88,6 +94,8 @@ TEST(UnicodeTable, ClassifyIsRightOnWellKnownCodePoints)
         {0xFF15, 0xFF15, 5, "fullwidth five"},
         {0x0085, 0x0085, unicode::space, "next line"},
         {0x00A0, 0x00A0, unicode::space, "no-break space"},
+        {0x2000, 0x200A, unicode::space, "en quad to hair space"},
+        {0x200B, 0x200B, unicode::other, "zero-width space, no space (Cf)"},
         {0x2028, 0x2029, unicode::space, "line and paragraph separators"},
         {0x3000, 0x3000, unicode::space, "ideographic space"},
         {0x00B2, 0x00B2, unicode::other, "superscript two"},
@@ -105,6 +113,7 @@ TEST(UnicodeTable, ClassifyIsRightOnWellKnownCodePoints)
     }
 }
 
+#ifdef QUIZ_WITH_ICU
 // Whether ICU's properties make a code point unprinted.
 bool unprinted_by_icu(UChar32 cp)
 {
@@ -136,6 +145,7 @@ TEST(UnicodeTable, IsUnprintedAgreesWithIcuOnEveryCodePointItKnows)
     };
     expect_agreement_with_icu("is_unprinted", 0, known_to_icu, unicode::is_unprinted, unprinted_by_icu, 200000);
 }
+#endif
 
 // Well-known ranges of code points, each all in a set or all out of it.
 struct range_case {
@@ -169,6 +179,7 @@ TEST(UnicodeTable, IsUnprintedIsRightOnWellKnownCodePoints)
         {0x0378, 0x0379, true, "unassigned in Greek"},
         {0x0663, 0x0663, false, "Arabic-Indic digit three"},
         {0x180E, 0x180E, true, "Mongolian vowel separator"},
+        {0x2000, 0x200A, true, "en quad to hair space"},
         {0x200B, 0x200F, true, "zero-width space, joiners and direction marks"},
         {0x2028, 0x2029, true, "line and paragraph separators"},
         {0x202A, 0x202E, true, "bidi embeddings and overrides"},
@@ -191,6 +202,7 @@ TEST(UnicodeTable, IsUnprintedIsRightOnWellKnownCodePoints)
     expect_on_ranges(unicode::is_unprinted, cases);
 }
 
+#ifdef QUIZ_WITH_ICU
 // A code point ICU assigns must be a mark in the table exactly when ICU says it is one (general
 // category Mn, Mc or Me). One ICU leaves unassigned may have been assigned since, as anything, and
 // is skipped.
@@ -200,6 +212,7 @@ TEST(UnicodeTable, IsMarkAgreesWithIcuOnEveryAssignedCodePoint)
         "is_mark", 0, [](UChar32 cp) { return u_charType(cp) != U_UNASSIGNED; }, unicode::is_mark,
         [](UChar32 cp) { return (U_GET_GC_MASK(cp) & U_GC_M_MASK) != 0; }, 100000);
 }
+#endif
 
 TEST(UnicodeTable, IsMarkIsRightOnWellKnownCodePoints)
 {
@@ -228,6 +241,7 @@ TEST(UnicodeTable, IsMarkIsRightOnWellKnownCodePoints)
 
 using unicode::gcb;
 
+#ifdef QUIZ_WITH_ICU
 // ICU's Unicode version as 100 * major + minor: 1500 for 15.0.
 int icu_unicode_version()
 {
@@ -309,6 +323,7 @@ TEST(UnicodeTable, ClusterPropertiesAgreeWithIcuOnEveryAssignedCodePoint)
         "cluster_properties_of(cp).pictographic", 0, assigned_in_icu,
         [](char32_t cp) { return unicode::cluster_properties_of(cp).pictographic; }, pictographic_from_icu, 200000);
 }
+#endif
 
 // Where the clusters of a text begin, by code point index: a cluster begins at index 0.
 std::vector<bool> cluster_starts(const std::u32string& text)
@@ -319,6 +334,7 @@ std::vector<bool> cluster_starts(const std::u32string& text)
     return starts;
 }
 
+#ifdef QUIZ_WITH_ICU
 std::string hex_text(const std::u32string& text, std::size_t from, std::size_t to)
 {
     std::string shown;
@@ -400,6 +416,7 @@ TEST(UnicodeTable, StartsClusterAgreesWithIcuBreakIterator)
         EXPECT_EQ(mismatches, 0) << "after " << hex_text(context, 0, context.size());
     }
 }
+#endif
 
 // Texts cut into clusters, each a row of its clusters, whatever the version of ICU.
 TEST(UnicodeTable, StartsClusterIsRightOnWellKnownTexts)

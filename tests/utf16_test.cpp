@@ -232,6 +232,9 @@ const console_reads console_read_cases[] = {
     {"Ctrl-Z then Enter at the start", {{ctrl_z, u'\r', u'\n'}}, {console_read::end_of_input}},
     {"Ctrl-Z alone, or with CR only", {{ctrl_z}, {ctrl_z, u'\r'}}, {console_read::end_of_input, console_read::end_of_input}},
     {"Ctrl-Z then Enter after a line", {u"4\r\n", {ctrl_z, u'\r', u'\n'}}, {console_read::text, console_read::end_of_input}},
+    {"Ctrl-Z then Enter after a read that ends with CR alone",
+     {u"4\r", {ctrl_z, u'\r', u'\n'}},
+     {console_read::text, console_read::end_of_input}},
     {"Ctrl-Z then more in one line", {{ctrl_z, u'5', u'\r', u'\n'}}, {console_read::text}},
     {"Ctrl-Z inside a line", {{u'4', ctrl_z, u'\r', u'\n'}}, {console_read::text}},
     // A line longer than one read: the second read begins with Ctrl-Z, in

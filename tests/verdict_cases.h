@@ -68,6 +68,9 @@ inline const guess_case guess_cases[] = {
     {"FullwidthLetters", "\xEF\xBC\xA5\xEF\xBC\xB6\xEF\xBC\xA5\xEF\xBC\xAE", false, false},
     {"NulInside", std::string("ev\0n", 4), false, false},
     {"NulAfter", std::string("even\0", 5), false, false},
+    // Longer than the input buffer holds (1 MiB): only its first bytes are
+    // kept, and they are not the whole answer.
+    {"EvenThenAMebibyte", "even" + std::string(std::size_t{1} << 20, ' '), false, false},
 };
 
 }  // namespace quiz_test

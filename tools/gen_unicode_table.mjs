@@ -12,11 +12,25 @@
 //   the rules of UAX #29 tell where an extended grapheme cluster begins; the error report cuts a
 //   long answer between clusters. Runs of code points that share all three, plane by plane.
 //
-// Usage: node gen_unicode_table.mjs [OUTPUT]   (default: ../src/unicode_data.inc beside this
-// script). The data comes from the one @unicode/unicode-X.Y.Z package pinned in package.json (run
-// `npm ci` first); its name gives the Unicode version, which the output's first line states. The
-// script checks its assumptions about the data and exits non-zero, writing nothing, if one fails.
-// README.md beside this script says how to move to a newer Unicode version.
+// It also writes web/unicode_widths.js, the width in cells of every code point at the web page's
+// terminal, from the same Unicode version, so that the page draws characters as wide as the
+// program's own tables know them:
+// - width 0: general categories Cc, Mn, Me and Cf (but U+00AD SOFT HYPHEN, which shows as a
+//   hyphen), Default_Ignorable_Code_Point (but the Hangul choseong filler, which stands for a
+//   leading consonant), and the Hangul vowel and trailing jamo (Grapheme_Cluster_Break V and T),
+//   which join the character before them;
+// - width 2: East_Asian_Width W and F, every emoji shown as an emoji included;
+// - width 1: every other code point.
+//
+// Usage: node gen_unicode_table.mjs [OUTPUT [WIDTHS_OUTPUT]]   (default: ../src/unicode_data.inc
+// and ../web/unicode_widths.js beside this script). The data comes from the one
+// @unicode/unicode-X.Y.Z package pinned in package.json (run `npm ci` first), whose name gives the
+// Unicode version, which each output's first line states. East_Asian_Width, which that package
+// lacks, comes from the get-east-asian-width package pinned beside it, taken for the code points
+// that version assigns (and the unassigned ones that UAX #11 makes wide); the script checks that
+// the package knows that version's emoji. The script checks its assumptions about the data and
+// exits non-zero, writing nothing, if one fails. README.md beside this script says how to move to
+// a newer Unicode version.
 
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -78,13 +92,21 @@ function pinnedPackage() {
   if (!/^\d+\.\d+\.\d+$/.test(version)) {
     fail(`package.json: ${name} is pinned as "${version}", not one exact version`);
   }
-  return { name, unicodeVersion, version };
+  const widthVersion = manifest.devDependencies?.[WIDTH_PACKAGE];
+  if (!/^\d+\.\d+\.\d+$/.test(widthVersion ?? '')) {
+    fail(`package.json pins ${WIDTH_PACKAGE} as "${widthVersion}", not one exact version`);
+  }
+  return { name, unicodeVersion, version, widthVersion };
 }
+
+// The package that gives East_Asian_Width.
+const WIDTH_PACKAGE = 'get-east-asian-width';
 
 const {
   name: PACKAGE,
   unicodeVersion: UNICODE_VERSION,
   version: PACKAGE_VERSION,
+  widthVersion: WIDTH_PACKAGE_VERSION,
 } = pinnedPackage();
 
 function hex(cp) {
@@ -529,8 +551,150 @@ ${wrap(planeStart, '    ').join('\n')}
   };
 }
 
+// The general categories whose code points take no cell at a terminal, by the package's names.
+const ZERO_WIDTH_CATEGORIES = new Set(['Control', 'Nonspacing_Mark', 'Enclosing_Mark', 'Format']);
+
+// The code points that UAX #11 makes wide where they are unassigned.
+const WIDE_UNASSIGNED = [[0x3400, 0x4dbf], [0x4e00, 0x9fff], [0xf900, 0xfaff], [0x20000, 0x2fffd],
+  [0x30000, 0x3fffd]];
+
+// The code points of East_Asian_Width W or F, as a set: those get-east-asian-width gives W or F
+// that the Unicode version assigns, and those of WIDE_UNASSIGNED it leaves unassigned.
+async function wideCodePoints(categoryOf) {
+  // The package exports no package.json: read it from the package's folder.
+  const folder = dirname(require.resolve(WIDTH_PACKAGE));
+  const installed = JSON.parse(readFileSync(resolve(folder, 'package.json'), 'utf8')).version;
+  if (installed !== WIDTH_PACKAGE_VERSION) {
+    fail(`${WIDTH_PACKAGE} is version ${installed}, expected ${WIDTH_PACKAGE_VERSION}: run npm ci`);
+  }
+  const { eastAsianWidthType } = await import(WIDTH_PACKAGE);
+  const wide = new Set();
+  for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
+    if (categoryOf.get(cp) === 'Unassigned') continue;
+    const type = eastAsianWidthType(cp);
+    if (type === 'wide' || type === 'fullwidth') wide.add(cp);
+  }
+  for (const [first, last] of WIDE_UNASSIGNED) {
+    for (let cp = first; cp <= last; ++cp) if (categoryOf.get(cp) === 'Unassigned') wide.add(cp);
+  }
+  return wide;
+}
+
+// The width of every code point at the page's terminal, as runs of one width, and the script that
+// gives them to xterm.js.
+async function widthScript(categoryOf) {
+  const wide = await wideCodePoints(categoryOf);
+  const ignorable = new Set(await load('Binary_Property/Default_Ignorable_Code_Point'));
+  const jamo = await valuesOf('Grapheme_Cluster_Break', [['L', 'l'], ['V', 'v'], ['T', 't']]);
+  // Since Unicode 9 every emoji that shows as an emoji by default is wide but the regional
+  // indicators, which pair into flags: a check that the width package knows every emoji of the
+  // Unicode version, the newest included.
+  const regional = new Set(await load('Binary_Property/Regional_Indicator'));
+  for (const cp of await load('Binary_Property/Emoji_Presentation')) {
+    if (!wide.has(cp) && !regional.has(cp)) {
+      fail(`${hex(cp)} is Emoji_Presentation but not East_Asian_Width W`);
+    }
+  }
+  const widthOf = (cp) => {
+    if (cp === 0xad) return 1;
+    if (ZERO_WIDTH_CATEGORIES.has(categoryOf.get(cp))) return 0;
+    if (jamo.get(cp) === 'v' || jamo.get(cp) === 't') return 0;
+    if (ignorable.has(cp) && jamo.get(cp) !== 'l') return 0;
+    return wide.has(cp) ? 2 : 1;
+  };
+  const starts = [];
+  let widths = '';
+  for (let cp = 0; cp <= LAST_CODE_POINT; ++cp) {
+    const width = widthOf(cp);
+    if (`${width}` !== widths.at(-1)) {
+      starts.push(cp);
+      widths += width;
+    }
+  }
+  for (const [cp, width] of [[0x41, 1], [0x301, 0], [0x4e00, 2], [0x1f642, 2], [0x1fae0, 2]]) {
+    if (widthOf(cp) !== width) fail(`${hex(cp)} would be ${widthOf(cp)} cells wide, not ${width}`);
+  }
+
+  const text = `// Generated by tools/gen_unicode_table.mjs from the Unicode Character Database ${UNICODE_VERSION}
+// (npm package ${PACKAGE} version ${PACKAGE_VERSION}; East_Asian_Width from npm package
+// ${WIDTH_PACKAGE} version ${WIDTH_PACKAGE_VERSION}). Regenerate with \`make unicode-tables\`; do not edit.
+//
+// The width in cells of every code point at the page's terminal, for the Unicode version of the
+// program's own tables, as xterm.js takes it (its Unicode version provider):
+//
+//   QuizWidths.use(terminal)   makes the widths the terminal's, as Unicode version ${UNICODE_VERSION}
+//   QuizWidths.version         '${UNICODE_VERSION}'
+//   QuizWidths.wcwidth(cp)     0, 1 or 2
+//
+// Width 0: general categories Cc, Mn, Me and Cf but U+00AD, Default_Ignorable_Code_Point but the
+// Hangul choseong filler, Grapheme_Cluster_Break V and T; width 2: East_Asian_Width W and F; width
+// 1: every other code point. A code point of width 0 joins the character before it, as a
+// combining mark does. A plain script: the page loads it, and Node.js can require it.
+'use strict';
+
+(function (global) {
+    const version = '${UNICODE_VERSION}';
+
+    // Runs of code points of one width: the first code point of each, and the width of each.
+    const starts = [
+${wrap(starts.map(cppHex), '        ').join('\n')}
+    ];
+    const widths = [
+${wrap(widths.match(/.{1,80}/g).map((piece) => `'${piece}'`), '        ').join('\n').replace(/,$/, '')}
+    ].join('');
+
+    // The first 65536 code points looked up in a table, the others in the runs.
+    const bmp = new Uint8Array(0x10000);
+    for (let i = 0; i < starts.length && starts[i] < 0x10000; i++) {
+        bmp.fill(widths.charCodeAt(i) - 48, starts[i], Math.min(starts[i + 1] ?? 0x10000, 0x10000));
+    }
+
+    function wcwidth(cp) {
+        if (cp < 0x10000) return bmp[cp];
+        let low = 0, high = starts.length - 1;  // the last run that starts at or before cp
+        while (low < high) {
+            const middle = (low + high + 1) >> 1;
+            if (starts[middle] <= cp) low = middle;
+            else high = middle - 1;
+        }
+        return widths.charCodeAt(low) - 48;
+    }
+
+    // What xterm.js asks of a character after the one before it: the width in bits 1 and 2,
+    // whether it joins the one before in bit 0 (xterm.js's UnicodeService.createPropertyValue).
+    // A character of width 0 joins a character before it that takes cells, and the two take the
+    // cells of the wider.
+    function charProperties(cp, preceding) {
+        let width = wcwidth(cp);
+        const before = (preceding >> 1) & 3;
+        const joins = width === 0 && preceding !== 0 && before !== 0;
+        if (joins) width = before;
+        return (width << 1) | (joins ? 1 : 0);
+    }
+
+    const provider = { version, wcwidth, charProperties };
+    const widthsApi = {
+        version,
+        wcwidth,
+        use(terminal) {
+            terminal.unicode.register(provider);
+            terminal.unicode.activeVersion = version;
+        },
+    };
+    if (typeof module === 'object' && module.exports) module.exports = widthsApi;
+    else global.QuizWidths = widthsApi;
+})(this);
+`;
+  const counts = [0, 1, 2].map((w) => [...widths].filter((c) => c === `${w}`).length);
+  return {
+    text,
+    summary: `${starts.length} width runs (${counts[0]} of width 0, ${counts[2]} of width 2)`,
+  };
+}
+
 async function main() {
   const output = resolve(process.argv[2] ?? resolve(here, '../src/unicode_data.inc'));
+  const widthsOutput = resolve(process.argv[3] ?? resolve(here, '../web/unicode_widths.js'));
 
   const installed = require(`${PACKAGE}/package.json`).version;
   if (installed !== PACKAGE_VERSION) {
@@ -549,6 +713,7 @@ async function main() {
   const unprinted = await unprintedTables(categoryOf, nameOrAliasOf);
   const marks = markTables(categoryOf, nameOrAliasOf);
   const clusters = await clusterTables(nameOrAliasOf);
+  const widths = await widthScript(categoryOf);
 
   const ucd = `Unicode Character Database ${UNICODE_VERSION}`;
   const text = `// Generated by tools/gen_unicode_table.mjs from the ${ucd}
@@ -567,17 +732,21 @@ ${marks.lines}
 ${clusters.lines}
 `;
 
-  for (const [n, line] of text.split('\n').entries()) {
-    if (line.length > MAX_LINE) fail(`generated line ${n + 1} is longer than ${MAX_LINE} columns`);
+  for (const [file, contents] of [[output, text], [widthsOutput, widths.text]]) {
+    for (const [n, line] of contents.split('\n').entries()) {
+      if (line.length > MAX_LINE) fail(`${file}: line ${n + 1} is longer than ${MAX_LINE} columns`);
+    }
   }
 
-  const temporary = `${output}.tmp`;
-  writeFileSync(temporary, text);
-  renameSync(temporary, output);
+  for (const [file, contents] of [[output, text], [widthsOutput, widths.text]]) {
+    writeFileSync(`${file}.tmp`, contents);
+  }
+  for (const file of [output, widthsOutput]) renameSync(`${file}.tmp`, file);
   console.log(
     `gen_unicode_table: wrote ${output}: ${digitSpace.summary}; ${unprinted.summary}; ` +
       `${marks.summary}; ${clusters.summary}`,
   );
+  console.log(`gen_unicode_table: wrote ${widthsOutput}: ${widths.summary}`);
 }
 
 await main();

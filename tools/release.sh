@@ -23,7 +23,7 @@
 # with fixed owners and modes, gzip stores no name or time, and the build
 # paths are mapped out of the objects (-ffile-prefix-map, in CMakeLists.txt).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 top=$PWD
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 export LC_ALL=C
@@ -67,18 +67,19 @@ fact() {
     awk -v name="$2" '$1 == name { $1 = ""; sub(/^ /, ""); print; exit }' "$1/quiz-build.txt"
 }
 
-# build_program TARGET STAGE: a Release build of the unpacked source
-# archive for TARGET (a row of cmake/targets.txt), stripped and installed
+# build_program TARGET STAGE: a build of the unpacked source archive for
+# TARGET (a row of cmake/targets.txt), configured through its preset
+# release (the build machine's) or release-cross, stripped and installed
 # under STAGE, in build-release-TARGET; for an Emscripten target the web
 # page, whose site folder build-release-TARGET/site holds the program.
 build_program() {
     local target=$1 stage=$2 dir=build-release-$1
     local log=$dir/release.log
-    local options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
-    [ "$target" = native ] || options+=(-DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchains/$target.cmake")
+    local preset=release-cross
+    [ "$target" != native ] || preset=release
     echo "== $target"
     mkdir "$dir"
-    cmake -S "$src" -B "$dir" "${options[@]}" >"$log" 2>&1 || { cat "$log"; fail "$target: configure failed"; }
+    TARGET=$target cmake -S "$src" --preset "$preset" -B "$top/$dir" >"$log" 2>&1 || { cat "$log"; fail "$target: configure failed"; }
     grep "The program's link" "$log"
     [ "$(fact "$dir" version)" = "$version" ] ||
         fail "$target: CMakeLists.txt's project() is at version $(fact "$dir" version), debian/changelog at $version"
@@ -90,61 +91,154 @@ build_program() {
     fi
 }
 
-# linked_packages BUILD: each library compiled into BUILD's program, one a
-# line: "what|Debian package|its version|source package|source version",
-# found from the files BUILD's compiler links (the C library, the C++ and
-# GCC runtimes, MinGW-w64's runtime and threads on Windows; Emscripten's C
-# and C++ libraries, in its sysroot) and from the CMake packages of
-# fast_float and fmt, through dpkg.
-linked_packages() {
-    local build=$1 cxx file what package files=()
-    cxx=$(fact "$build" cxx_compiler)
-    case $(fact "$build" system) in
-    Emscripten)
-        local libs
-        libs=$("$cxx" --cflags | tr ' ' '\n' | sed -n 's/^--sysroot=//p')/lib/wasm32-emscripten
-        files+=("musl (Emscripten's C library)|$libs/libc.a"
-                "libc++ (LLVM's C++ library)|$libs/libc++.a"
-                "libc++abi (LLVM's C++ ABI library)|$libs/libc++abi.a") ;;
-    Windows)
-        files+=("libstdc++ (GCC's C++ library)|$("$cxx" -print-file-name=libstdc++.a)"
-                "libgcc (GCC's runtime)|$("$cxx" -print-libgcc-file-name)"
-                "MinGW-w64 runtime|$("$cxx" -print-file-name=libmingwex.a)"
-                "winpthreads (MinGW-w64)|$("$cxx" -print-file-name=libwinpthread.a)") ;;
-    *)
-        files+=("libstdc++ (GCC's C++ library)|$("$cxx" -print-file-name=libstdc++.a)"
-                "libgcc (GCC's runtime)|$("$cxx" -print-libgcc-file-name)"
-                "glibc (GNU C Library)|$("$cxx" -print-file-name=libc.a)") ;;
-    esac
-    if [ "$(fact "$build" decimal_reader)" = fast_float ]; then
-        files+=("fast_float $(fact "$build" fast_float_version)|$(fact "$build" fast_float_dir)")
-    fi
-    if [ "$(fact "$build" shortest_digits)" = fmt ]; then
-        files+=("fmt $(fact "$build" fmt_version)|$(fact "$build" fmt_dir)")
-    fi
-    local entry
-    for entry in "${files[@]}"; do
-        what=${entry%%|*}
-        file=$(realpath -e "${entry#*|}") || fail "$build: no ${entry#*|} for $what"
-        package=$(dpkg-query -S "$file" | sed -n '1s/:.*//p')
-        [ -n "$package" ] || fail "$build: no Debian package holds $file ($what)"
-        printf '%s|%s\n' "$what" "$(dpkg-query -W -f='${Package}|${Version}|${source:Package}|${source:Version}' "$package")"
-    done | sort -u
+# The libraries a shipped program may contain, one a row, and which of the
+# linker's inputs are theirs. Columns between "|" (the blanks around them
+# do not count):
+#   library   its name in the NOTICE
+#   packages  globs of the Debian package that holds the input, between commas
+#   inputs    globs of the input, between commas: "FILE(MEMBER)" for a
+#             member of an archive, "FILE" for an object or, for a
+#             library of headers alone, its CMake package's folder (FILE
+#             is the name without its folder)
+#   license   its SPDX expression and where its text is
+#   notice    what the NOTICE adds: relink (the LGPL's relinking),
+#             gcc-exception or llvm-exception (the exception that lets a
+#             program contain the library), copyright (the package's
+#             copyright file), musl-copyright (musl's own), emscripten-copyright
+#             (Emscripten's part of its package's copyright file), or -
+# An input takes the first row whose packages and inputs it matches;
+# linked_libraries fails on an input that no row takes, so a library that
+# a program comes to contain is named here before it ships.
+read -r -d '' library_table <<'TABLE' || true
+glibc (GNU C Library)                 | libc6*-dev*                      | *                                              | LGPL-2.1-or-later, https://www.gnu.org/licenses/old-licenses/lgpl-2.1.txt | relink
+libstdc++ (GCC's C++ library)         | libstdc++-*-dev*,g++-mingw-w64-* | libstdc++.a(*),libsupc++.a(*)                  | GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt | gcc-exception
+libgcc (GCC's runtime)                | libgcc-*-dev*,gcc-mingw-w64-*    | libgcc.a(*),libgcc_eh.a(*),crt*.o             | GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt | gcc-exception
+libssp (GCC's stack protector)        | libgcc-*-dev*,gcc-mingw-w64-*    | libssp.a(*),libssp_nonshared.a(*)              | GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt | gcc-exception
+winpthreads (MinGW-w64)               | mingw-w64-*-dev                  | libwinpthread.a(*),libpthread.a(*)             | MIT and BSD-3-Clause: the copyright file below | copyright
+MinGW-w64 runtime                     | mingw-w64-*-dev                  | *                                              | ZPL-2.1 and public domain, with parts under other permissive licenses: the copyright file below | copyright
+Emscripten's runtime (its C library's own parts, allocator, system call stubs and JavaScript runtime) | emscripten | libc.a(emscripten_*.o),libc.a(*_stub.o),libc.a(atexit_dummy.o),libc.a(dynlink.o),libc.a(kill.o),libc.a(pthread_sigmask.o),libc.a(raise.o),libc.a(sigaction.o),libc.a(sigtimedwait.o),libc.a(wasi-helpers.o),crt1*.o,libemmalloc*.a(*),libdlmalloc*.a(*),libstubs*.a(*),libcompiler_rt*.a(emscripten_*.o),libcompiler_rt*.a(stack_*.o),preamble.js | MIT (Emscripten is MIT or NCSA, at the user's choice, used here under MIT): its copyright below | emscripten-copyright
+musl (Emscripten's C library)         | emscripten                       | libc.a(*)                                      | MIT: musl's copyright file below | musl-copyright
+libc++ (LLVM's C++ library)           | emscripten                       | libc++.a(*)                                    | Apache-2.0 WITH LLVM-exception, https://llvm.org/LICENSE.txt | llvm-exception
+libc++abi (LLVM's C++ ABI library)    | emscripten                       | libc++abi.a(*)                                 | Apache-2.0 WITH LLVM-exception, https://llvm.org/LICENSE.txt | llvm-exception
+compiler-rt (LLVM's compiler runtime) | emscripten                       | libcompiler_rt.a(*)                            | Apache-2.0 WITH LLVM-exception, https://llvm.org/LICENSE.txt | llvm-exception
+fast_float                            | libfast-float-dev                | FastFloat                                      | MIT (Expat) or Apache-2.0, at the user's choice, used here under MIT: the copyright file below | copyright
+fmt                                   | libfmt-dev                       | fmt                                            | MIT: the copyright file below | copyright
+TABLE
+
+# library_rows: the table's rows, each "library|packages|inputs|license|notice"
+# without the blanks around the columns.
+library_rows() {
+    sed -e 's/[[:space:]]*|[[:space:]]*/|/g' -e 's/[[:space:]]*$//' <<<"$library_table"
 }
 
-# license_of WHAT: the license of a library that linked_packages names.
-license_of() {
-    case $1 in
-    glibc*) echo "LGPL-2.1-or-later, https://www.gnu.org/licenses/old-licenses/lgpl-2.1.txt" ;;
-    libstdc++* | libgcc*) echo "GPL-3.0-or-later WITH GCC-exception-3.1, https://www.gnu.org/licenses/gpl-3.0.txt and https://www.gnu.org/licenses/gcc-exception-3.1.txt" ;;
-    "MinGW-w64 runtime") echo "ZPL-2.1 and public domain, with parts under other permissive licenses: the copyright file below" ;;
-    winpthreads*) echo "MIT and BSD-3-Clause: the copyright file below" ;;
-    fast_float*) echo "MIT (Expat) or Apache-2.0, at the user's choice, used here under MIT: the copyright file below" ;;
-    musl*) echo "MIT: musl's copyright file below" ;;
-    libc++*) echo "Apache-2.0 WITH LLVM-exception, https://llvm.org/LICENSE.txt" ;;
-    fmt*) echo "MIT: the copyright file below" ;;
-    *) fail "no license known for $1" ;;
-    esac
+# trace_inputs BUILD: what the linker's trace of BUILD's program names
+# (link-trace.txt), one "FILE|MEMBER" a line, MEMBER - for a file that is
+# no archive member: each member of an archive, each object. An archive or
+# a linker script named on its own line is only where members come from,
+# so it is left out. FILE is relative to BUILD where the linker had it so.
+trace_inputs() {
+    local build=$1 trace line file magic
+    trace=$(fact "$build" link_trace)
+    if [ -z "$trace" ] || [ ! -s "$trace" ]; then
+        fail "$build: no linker's trace of the program (link-trace.txt, QUIZ_LINK_TRACE)"
+    fi
+    local inputs=()
+    while IFS= read -r line; do
+        case $line in
+        "("*")"?*) file=${line%%)*}; inputs+=("${file#(}|${line#*)}") ;;   # GNU ld: (archive)member
+        *?"("*")") file=${line##*(}; inputs+=("${line%(*}|${file%)}") ;;   # lld: archive(member)
+        *)
+            file=$line
+            [[ $file == /* ]] || file=$build/$file
+            [ -f "$file" ] || fail "$build: the linker's trace names $line, which is no file"
+            # An object is neither an archive nor text (a linker script).
+            magic=$(head -c 7 "$file" | tr -d '\0')
+            if [ "$magic" != '!<arch>' ] && [ "$magic" != '!<thin>' ] &&
+                LC_ALL=C grep -qU '[^[:print:][:space:]]' <(head -c 512 "$file"); then
+                inputs+=("$line|-")
+            fi ;;
+        esac
+    done <"$trace"
+    printf '%s\n' "${inputs[@]}" | sort -u
+}
+
+# linked_inputs BUILD: every input of BUILD's program that is not built
+# from the project's own source (the files of BUILD), one "FILE|MEMBER" a
+# line, FILE absolute: the linker's trace; the CMake package folder of
+# each library of headers alone that the build used (fast_float, fmt);
+# for Emscripten, the JavaScript runtime that emcc writes around the
+# module, from its src/ (preamble.js stands for it).
+linked_inputs() {
+    local build=$1 file member path own inputs
+    own=$(realpath -e "$build") || exit 1
+    inputs=$(trace_inputs "$build") || exit 1
+    while IFS='|' read -r file member; do
+        [[ $file == /* ]] || file=$build/$file
+        path=$(realpath -e "$file") || fail "$build: no $file, which the linker's trace names"
+        [[ $path == "$own"/* ]] || echo "$path|$member"
+    done <<<"$inputs"
+    if [ "$(fact "$build" decimal_reader)" = fast_float ]; then
+        echo "$(realpath -e "$(fact "$build" fast_float_dir)")|-"
+    fi
+    if [ "$(fact "$build" shortest_digits)" = fmt ]; then
+        echo "$(realpath -e "$(fact "$build" fmt_dir)")|-"
+    fi
+    if [ "$(fact "$build" system)" = Emscripten ]; then
+        echo "$(realpath -e "$(fact "$build" emscripten_root)/src/preamble.js")|-"
+    fi
+}
+
+# linked_libraries BUILD: each library in BUILD's program, one a line,
+# "library|license|notice|Debian package|its version|source package|source
+# version" (a library that came from two packages has two lines): each
+# linked input, through the Debian package that holds it, to its row of
+# library_table. Fails, naming them, on inputs that no row takes.
+linked_libraries() {
+    local build=$1 file member name package row library packages inputs license notice found linked
+    local -A package_of=()
+    local -a rows unknown=() taken=()
+    mapfile -t rows < <(library_rows)
+    linked=$(linked_inputs "$build") || exit 1
+    while IFS='|' read -r file member; do
+        if [ -z "${package_of[$file]+set}" ]; then
+            package_of[$file]=$(dpkg-query -S "$file" 2>/dev/null | sed -n '1s/[:,].*//p')
+        fi
+        package=${package_of[$file]}
+        name=${file##*/}
+        [ "$member" = - ] || name="$name($member)"
+        [ -n "$package" ] || { unknown+=("$name ($file): in no Debian package"); continue; }
+        found=
+        for row in "${rows[@]}"; do
+            IFS='|' read -r library packages inputs license notice <<<"$row"
+            if matches_any "$package" "$packages" && matches_any "$name" "$inputs"; then
+                taken+=("$library|$license|$notice|$package")
+                found=1
+                break
+            fi
+        done
+        [ -n "$found" ] || unknown+=("$name, of the Debian package $package")
+    done <<<"$linked"
+    if [ "${#unknown[@]}" -gt 0 ]; then
+        printf '  %s\n' "${unknown[@]}" | sort -u | head -20 >&2
+        fail "$build: the program contains what no library of tools/release.sh's library_table takes (${#unknown[@]} inputs, above)"
+    fi
+    local versions
+    while IFS='|' read -r library license notice package; do
+        versions=$(dpkg-query -W -f='${Package}|${Version}|${source:Package}|${source:Version}' "$package") || exit 1
+        printf '%s|%s|%s|%s\n' "$library" "$license" "$notice" "$versions"
+    done < <(printf '%s\n' "${taken[@]}" | sort -u)
+}
+
+# matches_any WORD GLOBS: whether WORD matches one of GLOBS (between commas).
+matches_any() {
+    local glob
+    local -a globs
+    IFS=, read -r -a globs <<<"$2"
+    for glob in "${globs[@]}"; do
+        # shellcheck disable=SC2053
+        [[ $1 == $glob ]] && return 0
+    done
+    return 1
 }
 
 # npm_packages: the npm packages of the web page, one a line:
@@ -160,13 +254,16 @@ npm_packages() {
 }
 
 # write_notice BUILD OUT: the notice of BUILD's program, naming each
-# library compiled into it, its license, and the Debian packages (binary
-# and source, with their versions) it came from, with the copyright files
-# of those whose licenses ask for their notice to travel with the program;
-# for the web page, also each script from npm beside the program.
+# library it contains (linked_libraries), its license, and the Debian
+# packages (binary and source, with their versions) it came from, with the
+# copyright notices of those whose licenses ask for their notice to travel
+# with the program; for the web page, also each script from npm beside the
+# program.
 write_notice() {
-    local build=$1 out=$2 what package package_version source source_version
-    local copyrights=()
+    local build=$1 out=$2 libraries library rows license notice package package_version source source_version
+    local copyrights=() names=()
+    libraries=$(linked_libraries "$build") || exit 1
+    mapfile -t names < <(cut -d'|' -f1 <<<"$libraries" | uniq)
     {
         echo "Third-party notices for the program of $name (LICENSE covers the project's own code)."
         echo
@@ -174,27 +271,34 @@ write_notice() {
         echo "Each came from the Debian package named, built from the Debian source package named;"
         echo "its exact source is that source package at that version (apt-get source SOURCE=VERSION,"
         echo "or https://snapshot.debian.org/package/SOURCE/VERSION/)."
-        while IFS='|' read -r what package package_version source source_version; do
+        for library in "${names[@]}"; do
+            rows=$(awk -F'|' -v library="$library" '$1 == library' <<<"$libraries")
+            IFS='|' read -r _ license notice _ <<<"$rows"
             echo
-            echo "* $what"
-            echo "  license: $(license_of "$what")"
-            echo "  Debian package $package $package_version, source package $source $source_version"
-            case $what in
-            glibc*)
+            echo "* $library"
+            while IFS='|' read -r _ _ _ package package_version source source_version; do
+                echo "  Debian package $package $package_version, source package $source $source_version"
+                case $notice in
+                copyright) copyrights+=("/usr/share/doc/$package/copyright") ;;
+                musl-copyright) copyrights+=("$(dpkg-query -L "$package" | grep '/musl/COPYRIGHT$')") ;;
+                emscripten-copyright) copyrights+=("emscripten:/usr/share/doc/$package/copyright") ;;
+                esac
+            done <<<"$rows"
+            echo "  license: $license"
+            case $notice in
+            relink)
                 echo "  The GNU C Library is linked statically. As the LGPL asks, anyone can relink the"
                 echo "  program with a modified library: the source archive $name.tar.gz holds all of the"
-                echo "  program's source and build scripts (README.md, \"Releases\"), and builds the program"
+                echo "  program's source and build scripts (RELEASING.md), and builds the program"
                 echo "  against whatever C library its compiler finds." ;;
-            libstdc++* | libgcc*)
+            gcc-exception)
                 echo "  The GCC Runtime Library Exception allows programs compiled with GCC to contain this"
                 echo "  runtime library under the program's own license." ;;
-            libc++*)
-                echo "  The LLVM exception allows programs compiled with it to contain these libraries"
-                echo "  without their notice." ;;
-            musl*) copyrights+=("$(dpkg-query -L "$package" | grep '/musl/COPYRIGHT$')") ;;
-            MinGW* | winpthreads* | fast_float* | fmt*) copyrights+=("/usr/share/doc/$package/copyright") ;;
+            llvm-exception)
+                echo "  The LLVM exception allows programs compiled with it to contain this library"
+                echo "  without its notice." ;;
             esac
-        done < <(linked_packages "$build")
+        done
         if [ "$(fact "$build" system)" = Emscripten ]; then
             local version license
             echo
@@ -209,17 +313,28 @@ write_notice() {
         local file
         for file in $(printf '%s\n' "${copyrights[@]}" | sort -u); do
             echo
-            echo "=== $file"
-            cat "$file"
+            case $file in
+            emscripten:*)
+                # Emscripten's own part of its package's copyright file:
+                # the paragraph of its files, and the MIT license's text.
+                echo "=== Emscripten's copyright and license, from ${file#*:}"
+                awk 'BEGIN { RS = "" } /^Files:\n \*\n/ || /^License: Expat\n/ { print; print "" }' "${file#*:}" ;;
+            *)
+                echo "=== $file"
+                cat "$file" ;;
+            esac
         done
     } >"$out"
 }
 
-# archive_of ROW: the archive's file name in dist/ for a row of the table.
-archive_of() {
+# shipped_program ROW: sets target, archive (its file name in dist/) and
+# package (the folder that the archive holds) for a row of the table.
+shipped_program() {
     local ships_as
-    read -r _ _ _ _ _ ships_as <<<"$1"
-    echo "$name-$ships_as"
+    read -r target _ _ _ _ ships_as <<<"$1"
+    archive=$name-$ships_as
+    package=${archive%.zip}
+    package=${package%.tar.gz}
 }
 
 release_build() {
@@ -244,10 +359,7 @@ release_build() {
     # and in a .tar.gz its manual page.
     local row target archive package dir
     for row in "${shipped[@]}"; do
-        read -r target _ <<<"$row"
-        archive=$(archive_of "$row")
-        package=${archive%.zip}
-        package=${package%.tar.gz}
+        shipped_program "$row"
         dir=build-release-$target
         build_program "$target" "$top/$dir/stage"
         mkdir -p "$dir/$package"
@@ -330,7 +442,7 @@ launcher() {
     case $emulator in
     -) ;;
     qemu-*) echo "$emulator" ;;
-    node) echo "node $top/tools/web/run-node.mjs" ;;
+    node) echo "node $top/web/run-node.mjs" ;;
     *) echo "$top/cmake/toolchains/$emulator" ;;
     esac
 }
@@ -346,6 +458,29 @@ play_page() {
     QUIZ_NATIVE_PROGRAM=$3 node web/test/browser_test.mjs "$2" "$work/web-npm" "$work" --one-game ||
         fail "$1: the game in Chromium failed"
     echo "$1: a game in Chromium, from file://: good"
+}
+
+# notice_names NOTICE LIBRARIES: whether the file NOTICE names each
+# library of LIBRARIES (linked_libraries' lines) as write_notice does: an
+# entry that begins with the line "* LIBRARY" and holds, up to the next
+# blank line, the library's license and each Debian package it came from,
+# at its version. Tells each one that it misses.
+notice_names() {
+    local notice=$1 library license package version source source_version entry status=0
+    [ -n "$2" ] || { echo "$notice: no library to look for" >&2; return 1; }
+    while IFS='|' read -r library license _ package version source source_version; do
+        entry=$(awk -v heading="* $library" '$0 == heading { entry = 1; next } entry && $0 == "" { exit } entry' "$notice")
+        if [ -z "$entry" ]; then
+            echo "$notice: no entry \"* $library\"" >&2
+            status=1
+            continue
+        fi
+        grep -qxF "  license: $license" <<<"$entry" ||
+            { echo "$notice: the entry of $library does not give its license: $license" >&2; status=1; }
+        grep -qxF "  Debian package $package $version, source package $source $source_version" <<<"$entry" ||
+            { echo "$notice: the entry of $library does not name the Debian package $package $version" >&2; status=1; }
+    done <<<"$2"
+    return "$status"
 }
 
 release_test() {
@@ -369,12 +504,9 @@ release_test() {
     # starts its session, before the tests time a start); the web page
     # also plays a game in Chromium.
     echo "== the archived programs"
-    local row target archive package program system runs=() expected what pkg pkg_version rest flags stack_faults=()
+    local row target archive package program system runs=() expected what pkg_version rest flags libraries stack_faults=()
     for row in "${shipped[@]}"; do
-        read -r target _ <<<"$row"
-        archive=$(archive_of "$row")
-        package=${archive%.zip}
-        package=${package%.tar.gz}
+        shipped_program "$row"
         system=$(fact "build-release-$target" system)
         case $archive in
         *.tar.gz) tar -xzf "dist/$archive" -C "$work"; expected="LICENSE NOTICE README.md even-odd-quiz even-odd-quiz.1 " ;;
@@ -385,10 +517,9 @@ release_test() {
         [ "$(cd "$work/$package" && ls | tr '\n' ' ')" = "$expected" ] ||
             fail "$archive holds other files than $expected: $(ls "$work/$package")"
         program=$(find "$work/$package" -maxdepth 1 -type f -name 'even-odd-quiz*' ! -name '*.1')
-        while IFS='|' read -r what pkg pkg_version rest; do
-            grep -qxF "* $what" "$work/$package/NOTICE" && grep -qF "Debian package $pkg $pkg_version," "$work/$package/NOTICE" ||
-                fail "$archive: its NOTICE does not name $what as linked: Debian package $pkg $pkg_version"
-        done < <(linked_packages "build-release-$target")
+        libraries=$(linked_libraries "build-release-$target") || exit 1
+        notice_names "$work/$package/NOTICE" "$libraries" ||
+            fail "$archive: its NOTICE does not name what its program contains"
         if [ "$system" = Emscripten ]; then
             while IFS='|' read -r what pkg_version rest; do
                 grep -qxF "* $what $pkg_version" "$work/$package/NOTICE" ||
@@ -412,7 +543,7 @@ release_test() {
         [ "$system" != Emscripten ] || play_page "$archive" "$work/$package" "$tests/../even-odd-quiz"
     done
 
-    # The end-to-end tests against each, two archives at a time.
+    # The end-to-end tests against each, JOBS archives at a time.
     echo "== end-to-end tests of the archived programs"
     local run running=0 failed=0
     for run in "${runs[@]}"; do
@@ -504,6 +635,8 @@ release_check() {
     echo "reproducible: a plain dpkg-buildpackage of the source archive makes the same $deb"
 }
 
+# Sourced (by the release's own tests), it only defines its functions.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 case ${1:-} in
     build) release_build ;;
     test) release_test "${2:-}" ;;

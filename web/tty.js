@@ -12,15 +12,31 @@
 // UTF-8 characters are erased whole (IUTF8), one code point at a time, and
 // the echo moves back one column for each, as the kernel's does, whatever
 // the width of the character on the screen; the column count that erasing
-// a tab needs is the kernel's too. A plain script with no DOM: the page
-// (page.js) joins it to the terminal and the program.
+// a tab needs is the kernel's too. The echoes of keys that come together (a
+// paste) reach the screen once all of them are taken, as the kernel's do
+// (which shows a long paste's in blocks of 256 bytes);
+// output held by Ctrl-S comes back as the kernel gives it back: the held
+// echoes first, then what the program wrote, which at a tty would have
+// waited in its write. Ctrl-C and Ctrl-\ drop both, with the line and the
+// lines not yet read, as the kernel does, and end what a call of type()
+// takes. Unlike the kernel's line, which holds 4,095 bytes, a line has no
+// length limit. A plain script with no DOM: the page (page.js) joins it to
+// the terminal and the program.
 //
-//   const line = QuizTty.create({ show(bytes), signal(name) });
-//   line.type(bytes)           keys and pasted text, as the terminal sends them
-//   line.write(bytes)          the program's output
-//   line.read(max)             a Promise of at most one line (Uint8Array), or
-//                              of an empty one at the end of the input
+//   const line = QuizTty.create({ show(bytes, fd), signal(name) });
+//   line.type(bytes)           keys and pasted text, as the terminal sends them;
+//                              returns how many bytes it took: all of them, or
+//                              those up to a Ctrl-C or Ctrl-\, which signals
+//                              the program; what follows is no longer its
+//   line.write(bytes, fd)      the program's output to fd (1 or 2), which
+//                              reaches show() with that fd (echoes without one)
+//   line.read(max)             a Promise of at most max bytes (Uint8Array) of one
+//                              line, or of an empty one at the end of the input
 //   line.waiting()             whether the program waits for keys
+//   line.column()              the screen's column, as the driver counts it
+//   line.restart()             releases what Ctrl-S holds, as Ctrl-Q does (for
+//                              the end of a run, which at a tty cannot come
+//                              while output is held)
 'use strict';
 
 (function (global) {
@@ -40,18 +56,21 @@
 
     function create(hooks) {
         let line = [];          // the bytes typed since the last line was handed over
-        const ready = [];       // lines handed over and not yet read: Uint8Arrays; an empty one is an end of input
-        let readyOffset = 0;    // bytes of ready[0] read already
+        const ready = [];       // lines handed over, Uint8Arrays (an empty one is an end of input),
+        let first = 0;          // not yet read from ready[first] on,
+        let readOffset = 0;     // but for readOffset bytes of ready[first]
         let pending = null;     // the program's read that waits: { max, resolve }
         let column = 0;         // the screen's column, as the driver counts it
         let canonColumn = 0;    // the column where the line being typed starts
+        let shown = [0, 0];     // column and canonColumn after the last bytes shown
         let nextLiteral = false;
-        let stopped = false;    // output held by Ctrl-S
-        let held = [];
+        let stopped = false;    // output held by Ctrl-S:
+        let heldEchoes = [];    // echoes, as the screen will get them;
+        let heldWrites = [];    // the program's writes, as it made them: { bytes, fd }
 
-        function show(bytes) {
-            if (stopped) held.push(bytes);
-            else hooks.show(bytes);
+        function show(bytes, fd) {
+            hooks.show(bytes, fd);
+            shown = [column, canonColumn];
         }
 
         // One byte on its way to the screen, as the driver's output
@@ -130,23 +149,30 @@
 
         function handOver(bytes) {
             ready.push(Uint8Array.from(bytes));
-            serve();
         }
 
         function serve() {
-            if (pending === null || ready.length === 0) return;
+            if (pending === null || first === ready.length) return;
             const { max, resolve } = pending;
             pending = null;
-            const first = ready[0];
-            const bytes = first.subarray(readyOffset, readyOffset + Math.min(max, first.length - readyOffset));
-            readyOffset += bytes.length;
-            if (readyOffset === first.length) ready.shift(), readyOffset = 0;
+            const next = ready[first];
+            const bytes = next.subarray(readOffset, readOffset + Math.min(max, next.length - readOffset));
+            readOffset += bytes.length;
+            if (readOffset === next.length) {
+                ready[first++] = undefined;
+                readOffset = 0;
+                // The lines read leave the queue once they are half of it,
+                // so that each line is moved once at most, on average.
+                if (first === ready.length) ready.length = first = 0;
+                else if (first >= 1024 && 2 * first >= ready.length) ready.splice(0, first), first = 0;
+            }
             resolve(bytes);
         }
 
         function type(bytes) {
-            const out = [];
-            for (let c of bytes) {
+            const out = [];  // the echoes of these keys, not yet shown
+            for (let at = 0; at < bytes.length; at++) {
+                let c = bytes[at];
                 if (nextLiteral) {
                     nextLiteral = false;
                     if (line.length === 0) canonColumn = column;
@@ -155,27 +181,30 @@
                     continue;
                 }
                 if (c === VSTOP) {
-                    flush(out);
                     stopped = true;
                     continue;
                 }
                 if (c === VSTART) {
-                    flush(out);
-                    restart();
+                    restart(out);
                     continue;
                 }
                 if (c === VSUSP) continue;  // no shell to stop to: Ctrl-Z does nothing
                 if (c === VINTR || c === VQUIT) {
-                    // The line and every line not yet read are dropped.
+                    // What is not on the screen yet is dropped, and so are the
+                    // line and every line not yet read; held output restarts,
+                    // and the program's writes it held are gone with the
+                    // program, which at a tty would be waiting in the first.
+                    out.length = 0;
+                    heldEchoes = [];
+                    heldWrites = [];
+                    stopped = false;
+                    [column, canonColumn] = shown;
                     line = [];
-                    ready.length = 0;
-                    readyOffset = 0;
-                    flush(out);
-                    restart();
+                    ready.length = first = readOffset = 0;
                     echo(c, out);
                     flush(out);
                     hooks.signal(c === VINTR ? 'SIGINT' : 'SIGQUIT');
-                    continue;
+                    return at + 1;
                 }
                 if (c === CR) c = LF;
                 if (c === VERASE || c === VKILL || c === VWERASE) {
@@ -190,11 +219,9 @@
                 } else if (c === LF) {
                     output(LF, out);
                     line.push(LF);
-                    flush(out);
                     handOver(line);
                     line = [];
                 } else if (c === VEOF) {
-                    flush(out);
                     handOver(line);
                     line = [];
                 } else {
@@ -204,23 +231,40 @@
                 }
             }
             flush(out);
+            serve();
+            return bytes.length;
         }
 
+        // The echoes in `out` to the screen, or held.
         function flush(out) {
-            if (out.length > 0) show(Uint8Array.from(out.splice(0)));
+            if (out.length === 0) return;
+            const bytes = Uint8Array.from(out);
+            out.length = 0;
+            if (stopped) heldEchoes.push(bytes);
+            else show(bytes);
         }
 
-        function restart() {
+        // Output again: what Ctrl-S held, the echoes first, with those of
+        // `out`, then the program's writes.
+        function restart(out) {
             stopped = false;
-            const bytes = held;
-            held = [];
-            for (const b of bytes) hooks.show(b);
+            const echoes = heldEchoes, writes = heldWrites;
+            heldEchoes = [];
+            heldWrites = [];
+            for (const bytes of echoes) hooks.show(bytes);
+            flush(out);
+            shown = [column, canonColumn];
+            for (const { bytes, fd } of writes) write(bytes, fd);
         }
 
-        function write(bytes) {
+        function write(bytes, fd) {
+            if (stopped) {
+                heldWrites.push({ bytes: new Uint8Array(bytes), fd });
+                return;
+            }
             const out = [];
             for (const c of bytes) output(c, out);
-            flush(out);
+            if (out.length > 0) show(Uint8Array.from(out), fd);
         }
 
         function read(max) {
@@ -230,7 +274,7 @@
             });
         }
 
-        return { type, write, read, waiting: () => pending !== null, column: () => column };
+        return { type, write, read, waiting: () => pending !== null, column: () => column, restart: () => restart([]) };
     }
 
     global.QuizTty = { create };

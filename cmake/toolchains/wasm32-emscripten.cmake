@@ -3,7 +3,7 @@
 #   make test-cross TARGET=wasm32-emscripten    make web
 # The program is even-odd-quiz.js, a module that its host runs through the
 # hooks of src/platform_web.cpp; the tests run under Node.js, the emulator
-# of its row in ../targets.txt, the program's through tools/web/run-node.mjs.
+# of its row in ../targets.txt, the program's through web/run-node.mjs.
 include(${CMAKE_CURRENT_LIST_DIR}/../QuizTargets.cmake)
 quiz_target_row(wasm32-emscripten quiz_row)
 find_program(QUIZ_NODE NAMES ${quiz_row_emulator} nodejs REQUIRED)

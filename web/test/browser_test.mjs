@@ -5,23 +5,26 @@
 // Headless Chromium (QUIZ_CHROMIUM, else /usr/bin/chromium), driven by
 // puppeteer-core, opens SITE/index.html from file:// and plays each game of
 // `games` with keys (a pasted game through a paste event). The same keys go
-// to the native PROGRAM at a pseudo-terminal (native_tty.py), whose bytes
-// @xterm/headless turns into a screen with the page's own emulator and
-// Unicode widths. For each game:
+// to the native PROGRAM at a pseudo-terminal (native_tty.py), or the game's
+// nativeSteps where a Linux terminal's line needs other keys for the same
+// answers; @xterm/headless turns the bytes of its terminal into a screen
+// with the page's own emulator and Unicode widths (native_screen.mjs). For
+// each game:
 // - the page's terminal shows what the native program's terminal shows,
 //   cell for cell, followed by the page's line with the exit status;
 // - the page's program wrote to standard output and standard error the
 //   bytes the native one wrote to each, with all its streams at terminals;
 // - the exit status is the same;
 // - every pictograph of the page's screen takes two cells.
-// Then Enter starts a new game, and OUT_FOLDER/web-screenshot.png shows the
-// first game. With --one-game, only the first game is played (make
-// release-test, on the shipped zip).
-import { spawnSync } from 'node:child_process';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+// Then a game's `next` keys, the page's own, are typed after its end: they
+// must leave a new game at its first prompt, with nothing typed into it, and
+// no game ended by them with a report on standard error.
+// OUT_FOLDER/web-screenshot.png shows the first game. With --one-game, only
+// the first game is played (make release-test, on the shipped zip).
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
+import { nativeScreen, narrowPictographs, playNative, screenLines, show } from './native_screen.mjs';
 
 const [site, npmFolder, outFolder] = process.argv.slice(2, 5).map((p) => p && resolve(p));
 const oneGame = process.argv.includes('--one-game');
@@ -30,24 +33,44 @@ if (!outFolder || !native) {
     console.error('usage: QUIZ_NATIVE_PROGRAM=PROGRAM node browser_test.mjs SITE NPM_FOLDER OUT_FOLDER [--one-game]');
     process.exit(2);
 }
-const require = createRequire(join(npmFolder, 'node_modules', '.package-lock.json'));
-const { Terminal } = require('@xterm/headless');
-const { Unicode11Addon } = require('@xterm/addon-unicode11');
-const here = dirname(fileURLToPath(import.meta.url));
 
 // Keys as a terminal sends them: Enter CR, Backspace DEL, Ctrl-D EOT,
-// Ctrl-C ETX. Each step is typed once the program waits for keys.
+// Ctrl-C ETX, Ctrl-U NAK, Ctrl-W ETB, Ctrl-\ FS, Ctrl-S DC3 (output held)
+// and Ctrl-Q DC1 (output released). Each step is typed once the program
+// waits for keys.
 const ENTER = '\r', BACKSPACE = '\x7f', CTRL_D = '\x04', CTRL_C = '\x03', CTRL_U = '\x15', CTRL_W = '\x17';
+const CTRL_BACKSLASH = '\x1c', CTRL_S = '\x13', CTRL_Q = '\x11';
 const games = [
     { name: 'a game in Arabic-Indic digits, with a Backspace and an upper-case guess',
-      steps: ['٤٢٣' + BACKSPACE + ENTER, 'EVEN' + ENTER, 'n' + ENTER] },
+      steps: ['٤٢٣' + BACKSPACE + ENTER, 'EVEN' + ENTER, 'n' + ENTER],
+      // Enter pressed twice at once, then once more at the new prompt (a
+      // key repeat): one game, with no empty answer.
+      next: [ENTER + ENTER, ENTER] },
     { name: 'an emoji as the number', steps: ['🙂' + ENTER] },
     { name: 'Ctrl-D on an empty line', steps: [CTRL_D] },
     { name: 'Ctrl-D twice after typed text', steps: ['12' + CTRL_D, CTRL_D] },
     { name: 'Ctrl-C', steps: ['5' + ENTER, 'ev', CTRL_C] },
+    { name: 'Ctrl-C at the start of the guess', steps: ['12' + ENTER, CTRL_C] },
+    { name: 'Ctrl-\\ after Ctrl-U, at the guess', steps: ['5' + ENTER, 'ev' + CTRL_U, CTRL_BACKSLASH] },
+    { name: 'Ctrl-\\ after Ctrl-U, at the number', steps: ['12' + CTRL_U + CTRL_BACKSLASH] },
+    // What follows the Ctrl-C in its paste belongs to no game: the Enter in
+    // it starts one, and "odd" is not its answer.
+    { name: 'a paste that a Ctrl-C ends', steps: [{ paste: '4\neven\ny\n7\x03' }],
+      next: [ENTER, { paste: '4\n\x03odd\n' }] },
+    // Held output comes out as Linux gives it: the held echoes, then what the
+    // program wrote; at the end before the page's status line, after which
+    // Ctrl-Q is taken and shows nothing.
+    { name: 'Ctrl-S over two answers, Ctrl-Q, then Ctrl-S over the last answer',
+      steps: [CTRL_S, '12' + ENTER, 'even' + ENTER, CTRL_Q, CTRL_S, 'n' + ENTER, CTRL_Q] },
+    { name: 'Ctrl-S, then Ctrl-D', steps: ['7', CTRL_S, CTRL_D, CTRL_D, CTRL_Q], next: [ENTER] },
+    { name: 'Ctrl-S, then an unreadable number', steps: [CTRL_S, 'x' + ENTER, CTRL_Q] },
     { name: 'a pasted three-turn game', steps: [{ paste: '4\neven\ny\n7.5\nodd\ny\n1e3\nODD\nn\n' }] },
     { name: 'an unreadable answer longer than the report shows, wider than the terminal',
       steps: ['1234567890' + '٣'.repeat(30) + '🙂'.repeat(30) + 'x' + ENTER] },
+    // The page's line has no length limit; a Linux terminal's line holds
+    // 4,095 bytes, so the native program is given the answer in two.
+    { name: 'an answer of 5,000 bytes in one line', steps: [{ paste: 'x'.repeat(5000) + '\n' }],
+      nativeSteps: ['x'.repeat(4000) + CTRL_D, 'x'.repeat(1000) + ENTER] },
     { name: 'Ctrl-W and Ctrl-U',
       steps: ['12 ab' + CTRL_W + CTRL_W, CTRL_U + '٣٤ 🙂x' + CTRL_W + BACKSPACE + ENTER, 'even' + ENTER, 'n' + ENTER] },
     { name: 'a tab, Ctrl-V Ctrl-A, Ctrl-R and Backspace over them, pasted',
@@ -55,40 +78,6 @@ const games = [
     { name: 'Backspace over a wide and a combining character',
       steps: ['7🙂' + BACKSPACE, 'e\u0301' + BACKSPACE + BACKSPACE + ENTER, 'odd' + ENTER, 'n' + ENTER] },
 ];
-const stepBytes = (step) => Buffer.from(typeof step === 'string' ? step : step.paste.replace(/\r?\n/g, '\r'));
-
-// The native program at a terminal: its screen's bytes, the bytes of its
-// streams, its exit statuses.
-function playNative(game) {
-    const run = spawnSync('python3', [join(here, 'native_tty.py'), native], {
-        input: JSON.stringify({ steps: game.steps.map((s) => stepBytes(s).toString('base64')) }),
-        maxBuffer: 1 << 26,
-    });
-    if (run.status !== 0) throw new Error('native_tty.py: ' + run.stderr.toString());
-    const result = JSON.parse(run.stdout.toString());
-    for (const key of ['screen', 'stdout', 'stderr']) result[key] = Buffer.from(result[key], 'base64');
-    return result;
-}
-
-// The lines of an xterm.js buffer, each all its cells, to the last line
-// that holds anything.
-function screenLines(buffer, cols) {
-    const lines = [];
-    for (let y = 0; y < buffer.length; y++) lines.push(buffer.getLine(y).translateToString(false, 0, cols));
-    while (lines.length > 0 && lines[lines.length - 1].trim() === '') lines.pop();
-    return lines;
-}
-
-async function nativeScreen(bytes) {
-    const term = new Terminal({ cols: 80, rows: 24, scrollback: 10000, allowProposedApi: true });
-    term.loadAddon(new Unicode11Addon());
-    term.unicode.activeVersion = '11';
-    await new Promise((done) => term.write(bytes, done));
-    const lines = screenLines(term.buffer.active, term.cols);
-    term.dispose();
-    return lines;
-}
-
 // The page's hooks are wrapped as the page makes the program, so that the
 // test sees the bytes of each stream.
 function recordStreams() {
@@ -121,12 +110,13 @@ async function typeStep(page, step) {
         }, step.paste);
         return;
     }
-    const control = { [ENTER]: 'Enter', [BACKSPACE]: 'Backspace', [CTRL_D]: 'KeyD', [CTRL_C]: 'KeyC', [CTRL_U]: 'KeyU', [CTRL_W]: 'KeyW' };
-    for (const run of step.match(/[\r\x7f\x04\x03\x15\x17]|[^\r\x7f\x04\x03\x15\x17]+/gu)) {
+    const control = { [ENTER]: 'Enter', [BACKSPACE]: 'Backspace', [CTRL_D]: 'KeyD', [CTRL_C]: 'KeyC', [CTRL_U]: 'KeyU',
+        [CTRL_W]: 'KeyW', [CTRL_BACKSLASH]: 'Backslash', [CTRL_S]: 'KeyS', [CTRL_Q]: 'KeyQ' };
+    for (const run of step.match(/[\r\x7f\x00-\x1f]|[^\r\x7f\x00-\x1f]+/gu)) {
         const key = control[run];
         if (key === undefined) {
             await page.keyboard.type(run);
-        } else if (key.startsWith('Key')) {
+        } else if (key !== 'Enter' && key !== 'Backspace') {
             await page.keyboard.down('Control');
             await page.keyboard.press(key);
             await page.keyboard.up('Control');
@@ -136,28 +126,7 @@ async function typeStep(page, step) {
     }
 }
 
-// Every pictograph on the page's screen: two cells, the second a
-// continuation of width 0. Returns the ones that are not.
-function narrowPictographs() {
-    const buffer = window.quizTerminal.buffer.active;
-    const wrong = [];
-    let seen = 0;
-    for (let y = 0; y < buffer.length; y++) {
-        const line = buffer.getLine(y);
-        for (let x = 0; x < line.length; x++) {
-            const cell = line.getCell(x);
-            if (!/\p{Extended_Pictographic}/u.test(cell.getChars())) continue;
-            seen++;
-            const next = line.getCell(x + 1);
-            if (cell.getWidth() !== 2 || !next || next.getWidth() !== 0) wrong.push(`${cell.getChars()} at row ${y}, column ${x}`);
-        }
-    }
-    return { seen, wrong };
-}
 
-function show(lines) {
-    return lines.map((line) => '    |' + line.trimEnd()).join('\n');
-}
 
 const chromium = await launchChromium(npmFolder);
 const { browser } = chromium;
@@ -172,6 +141,8 @@ try {
             await page.evaluateOnNewDocument(recordStreams);
             await page.goto(url);
             await settled(page);
+            const screen = `(${screenLines})(window.quizTerminal.buffer.active, window.quizTerminal.cols)`;
+            const firstPrompt = await page.evaluate(screen);
             for (const step of game.steps) {
                 await typeStep(page, step);
                 await settled(page);
@@ -189,8 +160,8 @@ try {
             if (seen.state !== 'ended' || !status) problems.push(`the run did not end with its status shown (${seen.state})`);
             if (!seen.focused) problems.push('the terminal does not have the keyboard focus');
             if (!seen.screenReader) problems.push('screen-reader mode is off');
-            const nativeRun = playNative(game);
-            const nativeLines = await nativeScreen(nativeRun.screen);
+            const nativeRun = playNative(native, game.nativeSteps ?? game.steps);
+            const nativeLines = await nativeScreen(nativeRun.screen, site, npmFolder);
             if (JSON.stringify(pageLines.slice(0, -1)) !== JSON.stringify(nativeLines))
                 problems.push(`the page shows:\n${show(pageLines.slice(0, -1))}\n  the native program's terminal:\n${show(nativeLines)}`);
             const same = (a, b) => Buffer.compare(Buffer.from(a), b) === 0;
@@ -203,15 +174,17 @@ try {
             const pictographs = await page.evaluate(narrowPictographs);
             if (pictographs.seen === 0 || pictographs.wrong.length > 0)
                 problems.push(`pictographs not two cells wide: ${pictographs.wrong.join(', ') || 'none seen'}`);
-            if (index === 0) {
-                await page.screenshot({ path: join(outFolder, 'web-screenshot.png') });
-                // Enter after the end: a new game, whose first line is the
-                // game's first line.
-                await page.keyboard.press('Enter');
-                await settled(page);
-                const again = await page.evaluate(() => [document.body.dataset.quiz, window.quizTerminal.buffer.active.getLine(0).translateToString(true)]);
-                if (again[0] !== 'waiting' || again[1] !== nativeLines[0].trimEnd())
-                    problems.push(`Enter after the end started no new game: ${again}`);
+            if (index === 0) await page.screenshot({ path: join(outFolder, 'web-screenshot.png') });
+            if (game.next) {
+                const reports = await page.evaluate(() => window.quizStreams[2].length);
+                for (const step of game.next) {
+                    await typeStep(page, step);
+                    await settled(page);
+                }
+                const again = await page.evaluate(`[document.body.dataset.quiz, ${screen}, window.quizStreams[2].length]`);
+                if (again[0] !== 'waiting' || JSON.stringify(again[1]) !== JSON.stringify(firstPrompt) ||
+                    again[2] !== reports)
+                    problems.push(`after the end, ${JSON.stringify(game.next)} leaves no new game at its first prompt (${again[0]}, ${again[2] - reports} bytes of reports):\n${show(again[1])}`);
             }
         } catch (e) {
             problems.push(String(e.stack || e));

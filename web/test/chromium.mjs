@@ -21,6 +21,7 @@ export async function launchChromium(npmFolder) {
     });
     return {
         browser,
+        puppeteer,
         async close() {
             await browser.close();
             rmSync(userDataDir, { recursive: true, force: true });

@@ -27,6 +27,7 @@ import fcntl
 import json
 import os
 import pty
+import resource
 import select
 import signal
 import struct
@@ -70,6 +71,7 @@ def play(program, steps, fds):
     distinct master and the exit status."""
 
     def controlling_terminal():
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # Ctrl-\ dumps no core here
         os.setsid()
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 

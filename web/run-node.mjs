@@ -1,7 +1,7 @@
 // Runs the WebAssembly build of the quiz, even-odd-quiz.js, under Node.js
 // as a program of its own: its standard input, output and error are this
 // process's, and its exit status is this process's.
-//   node tools/web/run-node.mjs build-wasm32-emscripten/even-odd-quiz.js
+//   node web/run-node.mjs build-wasm32-emscripten/even-odd-quiz.js
 // The hooks are those of src/platform_web.cpp. Input is read as the
 // program asks for it, at most as many bytes as it asks for, without
 // reading ahead, so that a terminal hands over each line as it is typed.
