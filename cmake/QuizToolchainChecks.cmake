@@ -88,6 +88,23 @@ function(quiz_check_options result compile_options link_options)
   endif()
 endfunction()
 
+# Sets `result` (cached under that name) to the full path of the C
+# library's start file `name` (crt1.o, rcrt1.o) as the compiler, with the
+# build's flags, finds it for a link, or to nothing where it has none: the
+# compiler then prints the bare name back (-print-file-name).
+function(quiz_find_start_file result name)
+  if(DEFINED CACHE{${result}})
+    return()
+  endif()
+  separate_arguments(flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${CMAKE_CXX_COMPILER_ARG1} ${flags} -print-file-name=${name}
+                  OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    set(path "")
+  endif()
+  set(${result} "${path}" CACHE INTERNAL "The C library's ${name}, as the compiler finds it")
+endfunction()
+
 # The program's kind of link: kind_var is set to static-pie, static or
 # dynamic, compile_var to the options its objects need, link_var to the
 # link options.
@@ -96,9 +113,18 @@ function(quiz_choose_link kind_var compile_var link_var)
   set(compile "")
   set(link "")
   # A static PIE is an ELF program's way to start without a loader; MinGW
-  # takes -static-pie for -static -pie, which makes no such thing.
+  # takes -static-pie for -static -pie, which makes no such thing. It
+  # starts from the C library's rcrt1.o, which relocates the program
+  # before anything else runs; a toolchain without one (alpha's g++) still
+  # "links" -static-pie, into a dynamic program that is no PIE, so the
+  # link is tried only where the compiler finds that file.
   if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
-    quiz_check_options(QUIZ_LINKS_STATIC_PIE "${CMAKE_CXX_COMPILE_OPTIONS_PIE}" "-static-pie")
+    quiz_find_start_file(QUIZ_STATIC_PIE_START_FILE rcrt1.o)
+    if(QUIZ_STATIC_PIE_START_FILE)
+      quiz_check_options(QUIZ_LINKS_STATIC_PIE "${CMAKE_CXX_COMPILE_OPTIONS_PIE}" "-static-pie")
+    else()
+      message(STATUS "Links with -static-pie: no (the toolchain has no rcrt1.o)")
+    endif()
   endif()
   if(QUIZ_LINKS_STATIC_PIE)
     set(kind static-pie)
@@ -332,16 +358,23 @@ int main()
   endif()
 endfunction()
 
-# Sets `result` to the link option that makes the x87 unit round every
-# result to a double's 53 bits (-mpc64), where doubles are computed in its
-# 64-bit-mantissa registers (FLT_EVAL_METHOD 2: 32-bit x86 without SSE2,
-# as Debian builds for i386), and to nothing elsewhere. There a product
-# such as 95729271094702 * 1e14 is rounded twice, to 64 bits and then to
-# 53, and the exact fast path of the decimal readers (fast_float 3's, and
-# libstdc++'s from_chars built on it) can come out one unit in the last
-# place off; with the precision set at start, as IEEE 754 double
-# arithmetic has it, the x87 code rounds once.
-function(quiz_choose_x87_precision result)
+# Sets `result` to how this build makes each double result round once,
+# where doubles are computed in a unit's extended precision
+# (FLT_EVAL_METHOD 2: 32-bit x86 without SSE2, as Debian builds for i386;
+# m68k's 68881). There a product such as 95729271094702 * 1e14 is rounded
+# twice, to the unit's 64 bits and then to 53, and the exact fast path of
+# the decimal readers (fast_float 3's, and libstdc++'s from_chars built on
+# it) can come out one unit in the last place off; with the unit's
+# precision set to double at start, as IEEE 754 double arithmetic has it,
+# each result rounds once. `result` is one of:
+#   (empty)      doubles are computed as doubles: nothing to set
+#   -mpc64       the link option that sets the x87 unit to 53 bits at start
+#   fpu_control  the control register's precision field set to double
+#                from the program's .preinit_array (src/fpu_precision.cpp),
+#                where the compiler has no such option and the C library
+#                has <fpu_control.h> (glibc)
+# Configure prints which it is; where neither can be had it warns.
+function(quiz_choose_double_precision result)
   cmake_push_check_state(RESET)
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles([[
@@ -350,17 +383,47 @@ function(quiz_choose_x87_precision result)
 #error doubles are not computed in extended precision
 #endif
 int main() {}
-]] QUIZ_X87_EXTENDED_PRECISION)
+]] QUIZ_EXTENDED_PRECISION)
   cmake_pop_check_state()
-  set(${result} "" PARENT_SCOPE)
-  if(QUIZ_X87_EXTENDED_PRECISION)
+  set(way "")
+  if(QUIZ_EXTENDED_PRECISION)
     quiz_check_options(QUIZ_LINKS_MPC64 "" "-mpc64")
     if(QUIZ_LINKS_MPC64)
-      set(${result} -mpc64 PARENT_SCOPE)
+      set(way -mpc64)
     else()
-      message(WARNING "Doubles are computed in the x87 unit's extended precision and ${CMAKE_CXX_COMPILER} does not link with -mpc64: some decimals may be read one unit in the last place off")
+      cmake_push_check_state(RESET)
+      set(CMAKE_REQUIRED_QUIET ON)
+      set(CMAKE_REQUIRED_FLAGS ${quiz_fatal_compile_warnings})
+      check_cxx_source_compiles([=[
+#include <fpu_control.h>
+void round_to_double()
+{
+    fpu_control_t control;
+    _FPU_GETCW(control);
+    control = (control & ~static_cast<fpu_control_t>(_FPU_EXTENDED | _FPU_DOUBLE | _FPU_SINGLE)) | _FPU_DOUBLE;
+    _FPU_SETCW(control);
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*round_to_double_at_start)() = round_to_double;
+int main() {}
+]=] QUIZ_SETS_FPU_CONTROL)
+      cmake_pop_check_state()
+      if(QUIZ_SETS_FPU_CONTROL)
+        set(way fpu_control)
+      endif()
     endif()
   endif()
+  if(NOT QUIZ_EXTENDED_PRECISION)
+    message(STATUS "Doubles rounded once: computed as doubles (FLT_EVAL_METHOD is not 2)")
+  elseif(way STREQUAL "-mpc64")
+    message(STATUS "Doubles rounded once: computed in extended precision, the unit set to 53 bits at start by -mpc64")
+  elseif(way STREQUAL "fpu_control")
+    message(STATUS "Doubles rounded once: computed in extended precision, no -mpc64; the FPU's precision set to double "
+                   "at start through <fpu_control.h> (src/fpu_precision.cpp)")
+  else()
+    message(WARNING "Doubles are computed in extended precision and ${CMAKE_CXX_COMPILER} neither links with -mpc64 "
+                    "nor has <fpu_control.h>: some decimals may be read one unit in the last place off")
+  endif()
+  set(${result} ${way} PARENT_SCOPE)
 endfunction()
 
 # Sets `result` (cached) to whether std::to_chars writes a double's

@@ -1,6 +1,7 @@
 // Reading typed numbers and writing them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,11 +10,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
-#include <limits>
 #include <optional>
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "double_bits.h"
@@ -320,6 +321,27 @@ INSTANTIATE_TEST_SUITE_P(UnreadableText, TypedText, testing::Values(
     typed_case{"5-", unreadable}, typed_case{"1e5e5", unreadable}, typed_case{"infinityy", unreadable},
     typed_case{"\x7f" "1", unreadable}, typed_case{"1\x01", unreadable}), spelled);
 
+// Whole numbers of digits times a power of ten up to 10^22, which the
+// reader's fast path computes as one product of two exact doubles. Where
+// the unit computes doubles in extended precision (i386's x87, m68k's
+// 68881) and is not set to round to double at start, that product is
+// rounded twice, to 64 bits and then to 53, and each of these comes back
+// one unit in the last place off, on i386 without -mpc64 and on m68k alike
+// (both units keep 64 bits): products of every length of mantissa, and two
+// typed as shortest forms, with a point.
+INSTANTIATE_TEST_SUITE_P(RoundedOnce, TypedText, testing::Values(
+    typed_case{"-95729271094702e14", "-9.5729271094702e+27"}, typed_case{"862176951e18", "8.62176951e+26"},
+    typed_case{"90787e21", "9.0787e+25"}, typed_case{"980501e19", "9.80501e+24"},
+    typed_case{"5583255e18", "5.583255e+24"}, typed_case{"58740723e17", "5.8740723e+24"},
+    typed_case{"949512517e15", "9.49512517e+23"}, typed_case{"6210926169e14", "6.210926169e+23"},
+    typed_case{"85573024079e12", "8.5573024079e+22"}, typed_case{"989351494378e11", "9.89351494378e+22"},
+    typed_case{"9920545840019e9", "9.920545840019e+21"}, typed_case{"53662853035553e8", "5.3662853035553e+21"},
+    typed_case{"582310354856283e7", "5.82310354856283e+21"},
+    typed_case{"6031918465273373e5", "6.031918465273374e+20"},
+    typed_case{"850316193903377e22", "8.50316193903377e+36"},
+    typed_case{"-7.30283031731352e23", "-7.30283031731352e+23"},
+    typed_case{"3.650565252082363e37", "3.650565252082363e+37"}), spelled);
+
 // The characters on either side of the ASCII digits, '/' and ':', are no
 // digits anywhere in a number: in the fast path's short and long forms, in
 // the integer part, the fraction and the exponent, at an underscore, after
@@ -569,40 +591,85 @@ TEST(NumberText, DisplayLayoutAtItsBoundaries)
     EXPECT_EQ(display_form(-2.2250738585072014e-308).size(), max_display_length);
 }
 
+// The exact decimal of the point halfway between the positive or zero double
+// `low`, m * 2^e, and the next one up: (2m + 1) * 2^(e - 1), worked out in
+// integers, as a mantissa "d.ddd" without trailing zeros and an exponent
+// "e<n>". Floating-point arithmetic cannot be trusted with it: where long
+// double is no wider than double, or where the unit's precision is set to
+// double (-mpc64 on x87, the fix on m68k), low + (next - low) / 2 in long
+// double rounds back to low.
+std::pair<std::string, std::string> exact_midpoint(double low)
+{
+    constexpr std::uint32_t limb_base = 1'000'000'000;
+    const std::uint64_t b = double_bits(low);
+    const int biased = static_cast<int>(b >> 52);
+    std::uint64_t m = b & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0) m |= std::uint64_t{1} << 52;
+    const int twos = (biased == 0 ? -1074 : biased - 1075) - 1;
+    // The number in limbs of nine decimal digits, the lowest first.
+    std::vector<std::uint32_t> limbs;
+    for (std::uint64_t v = 2 * m + 1; v != 0; v /= limb_base) limbs.push_back(static_cast<std::uint32_t>(v % limb_base));
+    const auto times = [&](std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& limb : limbs) {
+            const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+            limb = static_cast<std::uint32_t>(product % limb_base);
+            carry = product / limb_base;
+        }
+        for (; carry != 0; carry /= limb_base) limbs.push_back(static_cast<std::uint32_t>(carry % limb_base));
+    };
+    // Times 2^twos; for a negative power, (2m + 1) / 2^k = (2m + 1) * 5^k / 10^k.
+    int tens = 0;
+    if (twos >= 0) {
+        for (int k = twos; k > 0; k -= 29) times(std::uint32_t{1} << std::min(k, 29));
+    } else {
+        constexpr std::uint32_t powers_of_five[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125,
+                                                    9765625, 48828125, 244140625, 1220703125};
+        for (int k = -twos; k > 0; k -= 13) times(powers_of_five[std::min(k, 13)]);
+        tens = twos;
+    }
+    std::string digits = std::to_string(limbs.back());
+    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+        char limb[10];
+        std::snprintf(limb, sizeof limb, "%09u", static_cast<unsigned>(limbs[i]));
+        digits += limb;
+    }
+    const std::size_t kept = digits.find_last_not_of('0') + 1;
+    tens += static_cast<int>(digits.size() - kept);
+    digits.resize(kept);
+    return {cat({digits.substr(0, 1), ".", digits.substr(1)}),
+            cat({"e", std::to_string(tens + static_cast<int>(digits.size()) - 1)})};
+}
+
 // Random long decimals, many of them within a hair of halfway between two
-// doubles, rounded as glibc's strtod rounds them. The halfway point is
-// worked out in long double, which holds it only where it has more bits
-// than double (not on 32-bit ARM or MIPS); there the reference corpus below
-// still checks halfway cases.
+// doubles, rounded as glibc's strtod rounds them: exactly halfway, which
+// rounds to even, and just above, just below and cut short.
 TEST(NumberText, RoundsLikeStrtod)
 {
-    if (std::numeric_limits<long double>::digits <= std::numeric_limits<double>::digits)
-        GTEST_SKIP() << "long double is no wider than double, so it cannot hold the point halfway between two";
     std::mt19937_64 random(2024);
-    char exact[1200];
     for (int i = 0; i < 20'000; ++i) {
-        double low = double_from_bits(random() & 0x7fefffffffffffffULL);
-        if (std::isnan(low) || std::isinf(low)) continue;
-        // The exact decimal expansion of the midpoint to the next double,
-        // low plus half the step: a sum of the two would overflow where
-        // long double has no more exponent range than double (POWER's
-        // double-double).
-        const double next = std::nextafter(low, HUGE_VAL);
-        if (std::isinf(next)) continue;
-        const long double mid = low + static_cast<long double>(next - low) / 2;
-        std::snprintf(exact, sizeof exact, "%.800Le", mid);
-        std::string text = exact;
-        const std::size_t e = text.find('e');
-        std::string mantissa = text.substr(0, e), exponent = text.substr(e);
-        mantissa.erase(mantissa.find_last_not_of('0') + 1);
+        const double low = double_from_bits(random() & 0x7fefffffffffffffULL);
+        auto [mantissa, exponent] = exact_midpoint(low);
         switch (i % 4) {
         case 0: break;                                            // exactly halfway
         case 1: mantissa += "000000000000000000001"; break;       // just above
         case 2: mantissa.resize(std::min<std::size_t>(mantissa.size(), 18 + random() % 40)); break;  // just below
         case 3: mantissa = mantissa.substr(0, 2 + random() % 25); break;  // short
         }
-        text = mantissa + exponent;
+        const std::string text = mantissa + exponent;
         const double expected = std::strtod(text.c_str(), nullptr);
+        if (i % 4 == 0) {
+            // Truly halfway: a hair above reads as the next double, a hair
+            // below (its last digit, never a zero, one less, then nines) as
+            // low, and the tie as whichever of the two is even.
+            std::string below = mantissa;
+            --below.back();
+            below += "99999999999999999999";
+            ASSERT_EQ(std::strtod(cat({mantissa, "000000000000000000001", exponent}).c_str(), nullptr),
+                      std::nextafter(low, HUGE_VAL)) << text << " is not halfway";
+            ASSERT_EQ(std::strtod(cat({below, exponent}).c_str(), nullptr), low) << text << " is not halfway";
+            ASSERT_EQ(bits(expected) & 1, 0U) << text << " is not halfway";
+        }
         ASSERT_EQ(bits(parse_number(text)), bits(expected)) << text;
         ASSERT_EQ(bits(parse_number(cat({"-", text}))), bits(-expected)) << text;
         ASSERT_EQ(bits(read(text, path::general)), bits(expected)) << text;
