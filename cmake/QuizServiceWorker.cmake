@@ -3,7 +3,7 @@
 # and it lists each file of the site, as the folder holds them once the
 # rest of the site is there. A script, run by the build
 # (cmake/QuizWebSite.cmake):
-#   cmake -DSITE=site -DTEMPLATE=web/sw.js.in -DQUIZ_VERSION=1.0.0 -P QuizServiceWorker.cmake
+#   cmake -DSITE=site -DTEMPLATE=web/sw.js.in -DQUIZ_VERSION=<version> -P QuizServiceWorker.cmake
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files sw.js)
 list(SORT files)
