@@ -394,18 +394,9 @@ int main() {}
       cmake_push_check_state(RESET)
       set(CMAKE_REQUIRED_QUIET ON)
       set(CMAKE_REQUIRED_FLAGS ${quiz_fatal_compile_warnings})
-      check_cxx_source_compiles([=[
-#include <fpu_control.h>
-void round_to_double()
-{
-    fpu_control_t control;
-    _FPU_GETCW(control);
-    control = (control & ~static_cast<fpu_control_t>(_FPU_EXTENDED | _FPU_DOUBLE | _FPU_SINGLE)) | _FPU_DOUBLE;
-    _FPU_SETCW(control);
-}
-[[gnu::used, gnu::section(".preinit_array")]] void (*round_to_double_at_start)() = round_to_double;
-int main() {}
-]=] QUIZ_SETS_FPU_CONTROL)
+      # The program's own file, tried as it is.
+      file(READ "${PROJECT_SOURCE_DIR}/src/fpu_precision.cpp" fpu_precision)
+      check_cxx_source_compiles("${fpu_precision}\nint main() {}\n" QUIZ_SETS_FPU_CONTROL)
       cmake_pop_check_state()
       if(QUIZ_SETS_FPU_CONTROL)
         set(way fpu_control)
